@@ -1,0 +1,10 @@
+#include "core/NoOpBoardPresenter.h"
+
+namespace reversi {
+
+BoardPresenter& BoardPresenter::none() {
+    static NoOpBoardPresenter presenter;
+    return presenter;
+}
+
+}  // namespace reversi
