@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,10 @@ constexpr ShippedSound kSounds[] = {
     {"ios7_discs1.mp3", 1.5},    {"ios7_tap.mp3", 1.5},       {"pop_up.mp3", 1.5},
     {"reversi_lose.mp3", 3.0},   {"reversi_win.mp3", 3.0},    {"theme_fly_in.mp3", 1.5},
 };
+
+void PrintTo(const ShippedSound& sound, std::ostream* out) {
+    *out << sound.file;
+}
 
 // Decoded samples of one sound, as the mixer holds them (mono, 16 bit, 44.1 kHz).
 struct Decoded {

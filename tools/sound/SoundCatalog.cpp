@@ -69,21 +69,22 @@ SoundBuffer classicDiscFlip() {
 }
 
 SoundBuffer modernDisc() {
-    // A smooth plastic counter on glass: a rounded tonal tock whose pitch drops a touch as it
-    // lands, with a glassy upper partial and hardly any noise.
+    // A smooth plastic counter landing on glass: a rounded tock whose pitch drops a touch as it
+    // lands, a glassy upper partial and a whisper of contact. It stays short, so that several
+    // flips sounding together at neighbouring pitches blend instead of clashing.
     const std::array<Partial, 4> body = {{
-        {1.0, 1.00, 0.040},
-        {0.52, 0.28, 0.022},
-        {2.63, 0.30, 0.016},
-        {4.18, 0.08, 0.007},
+        {1.0, 1.00, 0.026},
+        {0.52, 0.30, 0.018},
+        {2.63, 0.32, 0.012},
+        {4.18, 0.10, 0.006},
     }};
     ToneShape shape;
-    shape.attackSeconds = 0.0015;
+    shape.attackSeconds = 0.0012;
     shape.startRatio = 1.12;
     shape.glideSeconds = 0.005;
-    SoundBuffer hit = tone(1150.0, body, 0.20, shape);
-    hit.mix(contactTick(37, 5200.0, 0.0004), 0.0, 0.06f);
-    return finish(filtered(hit, Biquad(Shape::lowPass, 7000.0, 0.7)), 0.0015, 0.05);
+    SoundBuffer hit = tone(1150.0, body, 0.18, shape);
+    hit.mix(contactTick(37, 4800.0, 0.0005), 0.0, 0.14f);
+    return finish(filtered(hit, Biquad(Shape::lowPass, 7000.0, 0.7)), 0.0012, 0.05);
 }
 
 SoundBuffer classicTap() {
