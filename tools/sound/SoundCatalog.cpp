@@ -18,11 +18,12 @@ double exponentialDecay(double t, double seconds) {
 }
 
 // Every sound ends the same way: a short ramp up from silence, a raised-cosine fade to
-// silence, and the shared peak level.
-SoundBuffer finish(SoundBuffer sound, double fadeInSeconds, double fadeOutSeconds) {
+// silence, and a common peak level (the default unless a sound needs less).
+SoundBuffer finish(SoundBuffer sound, double fadeInSeconds, double fadeOutSeconds,
+                   double peakDbfs = SoundCatalog::kPeakDbfs) {
     sound.fadeIn(fadeInSeconds);
     sound.fadeOut(fadeOutSeconds);
-    sound.normalise(SoundCatalog::kPeakDbfs);
+    sound.normalise(peakDbfs);
     return sound;
 }
 
@@ -214,7 +215,9 @@ SoundBuffer themeFlyIn() {
     SoundBuffer air = sweptNoise(noise, kSeconds, centre, 1.3, swell);
     NoiseSource body(61);
     air.mix(shapedNoise(body, kSeconds, Biquad(Shape::lowPass, 500.0, 0.7), swell), 0.0, 0.55f);
-    return finish(air, 0.01, 0.08);
+    // A modern theme switch starts the whoosh twice, a frame apart; a little less level keeps
+    // the two together from clipping.
+    return finish(air, 0.01, 0.08, -2.3);
 }
 
 }  // namespace

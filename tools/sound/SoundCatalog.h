@@ -21,7 +21,7 @@ class SoundCatalog {
     static const std::vector<SoundRecipe>& all();
     static const SoundRecipe* find(std::string_view fileName);
 
-    // The level every sound is normalised to; it leaves room for the encoder's ripple.
+    // The level sounds are normalised to; it leaves room for the encoder's ripple.
     static constexpr double kPeakDbfs = -1.5;
 };
 
