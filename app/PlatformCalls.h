@@ -1,0 +1,53 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace engine {
+class SettingsStore;
+}
+
+// The game's one way to the values that outlive a run (the computer's level, the theme, the
+// saved game of each mode) and to the host's pass-throughs. Every write is flushed at once, so
+// a move is on disk before it is shown; every read goes to the store.
+class PlatformCalls {
+  public:
+    // Settings.
+    static int getCpuLevel();  // 0 when absent; a damaged value is brought into 0..4
+    static void setCpuLevel(int level);
+    static bool isClassicSkin();  // false (the modern theme) when absent
+    static void setClassicSkin(bool classic);
+
+    // Saved games: one record of move bytes per mode.
+    static void addCpuData(char move);
+    static void addProfyData(char move);
+    static void addTwoPlayersData(char move);
+    static std::string getCpuData();
+    static std::string getProfyData();
+    static std::string getTwoPlayersData();
+    // Drops the last two bytes (the opponent's reply and the player's move before it), stores
+    // and returns the shorter record; a record of fewer than two bytes is stored back as it is.
+    static std::string undoCpuData();
+    static std::string undoProfyData();
+    static void clearCpuData();
+    static void clearProfyData();
+    static void clearTwoPlayersData();
+
+    // Host pass-throughs, defined with the host bridge.
+    static void OpenURL(const char* url);
+    static bool showFlurry();
+
+    // The store the calls above reach; null leaves defaults for reads and drops writes. The
+    // caller keeps the store alive while it is installed.
+    static void setStore(engine::SettingsStore* store);
+    static engine::SettingsStore* store();
+
+    // Where the user's data lives: the --data-dir value when given, else
+    // $XDG_DATA_HOME/reversi, else ~/.local/share/reversi. Empty when no home is known.
+    static std::filesystem::path dataDirectory(std::string_view dataDirOption = {});
+
+    // Where the facade's own diagnostic lines go (standard error until one is set).
+    static void setLogSink(std::function<void(const std::string&)> sink);
+};

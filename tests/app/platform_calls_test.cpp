@@ -1,0 +1,229 @@
+#include "app/PlatformCalls.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/storage/SqliteSettingsStore.h"
+#include "tests/app/TemporaryDirectory.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::HasSubstr;
+
+// Remembers the order of writes and flushes, to see that every write is flushed at once.
+class JournalingStore : public engine::SettingsStore {
+  public:
+    int getIntegerForKey(std::string_view key, int defaultValue) override {
+        const auto found = integers.find(std::string(key));
+        return found == integers.end() ? defaultValue : found->second;
+    }
+    bool getBoolForKey(std::string_view key, bool defaultValue) override {
+        return getIntegerForKey(key, defaultValue ? 1 : 0) != 0;
+    }
+    std::string getStringForKey(std::string_view key, std::string_view defaultValue) override {
+        const auto found = strings.find(std::string(key));
+        return found == strings.end() ? std::string(defaultValue) : found->second;
+    }
+    void setIntegerForKey(std::string_view key, int value) override {
+        integers[std::string(key)] = value;
+        journal.push_back("set " + std::string(key));
+    }
+    void setBoolForKey(std::string_view key, bool value) override {
+        setIntegerForKey(key, value ? 1 : 0);
+    }
+    void setStringForKey(std::string_view key, std::string_view value) override {
+        strings[std::string(key)] = std::string(value);
+        journal.push_back("set " + std::string(key));
+    }
+    bool flush() override {
+        journal.push_back("flush");
+        return true;
+    }
+
+    std::map<std::string, int> integers;
+    std::map<std::string, std::string> strings;
+    std::vector<std::string> journal;
+};
+
+class PlatformCallsTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        PlatformCalls::setStore(&store);
+        PlatformCalls::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+    }
+    void TearDown() override {
+        PlatformCalls::setStore(nullptr);
+        PlatformCalls::setLogSink(nullptr);
+    }
+
+    JournalingStore store;
+    std::vector<std::string> logLines;
+};
+
+TEST_F(PlatformCallsTest, FirstRunReadsDefaults) {
+    EXPECT_EQ(PlatformCalls::getCpuLevel(), 0);
+    EXPECT_FALSE(PlatformCalls::isClassicSkin());
+    EXPECT_EQ(PlatformCalls::getCpuData(), "");
+    EXPECT_EQ(PlatformCalls::getProfyData(), "");
+    EXPECT_EQ(PlatformCalls::getTwoPlayersData(), "");
+}
+
+TEST_F(PlatformCallsTest, EveryWriteIsFlushedAtOnceUnderItsKey) {
+    PlatformCalls::setCpuLevel(2);
+    PlatformCalls::setClassicSkin(true);
+    PlatformCalls::addCpuData('T');
+    PlatformCalls::addProfyData('T');
+    PlatformCalls::addTwoPlayersData('T');
+    PlatformCalls::undoCpuData();
+    PlatformCalls::clearProfyData();
+    PlatformCalls::clearTwoPlayersData();
+    EXPECT_THAT(store.journal, ElementsAre("set cpuLevel", "flush", "set classicTheme", "flush",
+                                           "set cpuData", "flush", "set profyData", "flush",
+                                           "set twolayersData", "flush", "set cpuData", "flush",
+                                           "set profyData", "flush", "set twolayersData", "flush"));
+    EXPECT_EQ(PlatformCalls::getCpuLevel(), 2);
+    EXPECT_TRUE(PlatformCalls::isClassicSkin());
+}
+
+TEST_F(PlatformCallsTest, RecordsGrowByOneByteAndKeepControlBytes) {
+    for (char move : {'\x09', 'T', '\x08', 'S', '\x09'}) {
+        PlatformCalls::addCpuData(move);
+    }
+    PlatformCalls::addTwoPlayersData('C');
+    EXPECT_EQ(PlatformCalls::getCpuData(), "\x09T\x08S\x09");
+    EXPECT_EQ(PlatformCalls::getProfyData(), "");
+    EXPECT_EQ(store.strings["twolayersData"], "C");
+    PlatformCalls::clearCpuData();
+    EXPECT_EQ(PlatformCalls::getCpuData(), "");
+}
+
+TEST_F(PlatformCallsTest, AZeroByteIsStoredAsTheCornerByte) {
+    PlatformCalls::addProfyData('T');
+    PlatformCalls::addProfyData('\0');
+    EXPECT_EQ(PlatformCalls::getProfyData(), "T\x08");
+}
+
+TEST_F(PlatformCallsTest, UndoDropsTheLastPairOrStoresShortRecordsBack) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", ""}, {"\x09", "\x09"}, {"\x09\x54", ""}, {"TS", ""}, {"TSab", "TS"}, {"TSa", "T"}};
+    for (const auto& [before, after] : cases) {
+        store.strings["cpuData"] = before;
+        store.strings["profyData"] = before;
+        store.journal.clear();
+        EXPECT_EQ(PlatformCalls::undoCpuData(), after);
+        EXPECT_EQ(PlatformCalls::undoProfyData(), after);
+        EXPECT_EQ(store.strings["cpuData"], after);
+        EXPECT_EQ(store.strings["profyData"], after);
+        EXPECT_THAT(store.journal, ElementsAre("set cpuData", "flush", "set profyData", "flush"));
+    }
+}
+
+TEST_F(PlatformCallsTest, ALevelOutsideTheTablesIsBroughtBackWithALogLine) {
+    const std::pair<int, int> cases[] = {{77, 4}, {-3, 0}, {4, 4}};
+    for (auto [stored, read] : cases) {
+        store.integers["cpuLevel"] = stored;
+        logLines.clear();
+        EXPECT_EQ(PlatformCalls::getCpuLevel(), read);
+        EXPECT_EQ(logLines.size(), stored == read ? 0u : 1u);
+    }
+    PlatformCalls::setCpuLevel(12);
+    EXPECT_EQ(store.integers["cpuLevel"], 4);
+}
+
+TEST_F(PlatformCallsTest, WithoutAStoreReadsAreDefaultsAndWritesAreDroppedWithALogLine) {
+    PlatformCalls::setStore(nullptr);
+    PlatformCalls::addCpuData('T');
+    PlatformCalls::setCpuLevel(3);
+    EXPECT_EQ(PlatformCalls::getCpuData(), "");
+    EXPECT_EQ(PlatformCalls::getCpuLevel(), 0);
+    EXPECT_EQ(PlatformCalls::undoCpuData(), "");
+    EXPECT_LE(logLines.size(), 1u);  // said once per run at most
+}
+
+TEST(PlatformCallsDataDirectoryTest, OptionThenXdgThenHome) {
+    setenv("XDG_DATA_HOME", "/xdg/data", 1);
+    setenv("HOME", "/home/player", 1);
+    EXPECT_EQ(PlatformCalls::dataDirectory("/given/dir"), "/given/dir");
+    EXPECT_EQ(PlatformCalls::dataDirectory(), "/xdg/data/reversi");
+    setenv("XDG_DATA_HOME", "relative/data", 1);  // not absolute: ignored
+    EXPECT_EQ(PlatformCalls::dataDirectory(), "/home/player/.local/share/reversi");
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(PlatformCalls::dataDirectory(), "/home/player/.local/share/reversi");
+}
+
+// A record byte for step i: moves and the two control bytes, never zero.
+char recordByte(int i) {
+    const char bytes[] = {'\x09', 'T', '\x08', 'S', '\x77', '\x10', '\x09', '\x3C'};
+    return bytes[i % 8];
+}
+
+// The game is killed (as a phone kills a background app) right after saving moves: every
+// move that was flushed is there when the game comes back, and nothing else was damaged.
+TEST(PlatformCallsDurabilityTest, FlushedMovesSurviveAKill) {
+    TemporaryDirectory folder;
+    int acks[2];
+    ASSERT_EQ(pipe(acks), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        close(acks[0]);
+        auto store = engine::SqliteSettingsStore::open(folder.path(), [](const std::string&) {});
+        PlatformCalls::setStore(store.get());
+        PlatformCalls::setClassicSkin(true);
+        for (int i = 0; i < 100000; ++i) {
+            PlatformCalls::addCpuData(recordByte(i));
+            PlatformCalls::addTwoPlayersData(recordByte(i + 3));
+            PlatformCalls::setCpuLevel(i % 4);
+            const int done = i + 1;
+            if (write(acks[1], &done, sizeof done) != sizeof done) {
+                _exit(3);
+            }
+        }
+        _exit(0);
+    }
+    close(acks[1]);
+    const int wanted = 25;
+    int acknowledged = 0;
+    while (acknowledged < wanted) {
+        int done = 0;
+        ASSERT_EQ(read(acks[0], &done, sizeof done), static_cast<ssize_t>(sizeof done));
+        acknowledged = done;
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    close(acks[0]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::vector<std::string> logLines;
+    auto store = engine::SqliteSettingsStore::open(
+        folder.path(), [&](const std::string& line) { logLines.push_back(line); });
+    PlatformCalls::setStore(store.get());
+    const std::string cpu = PlatformCalls::getCpuData();
+    const std::string twoPlayers = PlatformCalls::getTwoPlayersData();
+    PlatformCalls::setStore(nullptr);
+
+    EXPECT_TRUE(logLines.empty());
+    EXPECT_TRUE(store->getBoolForKey("classicTheme"));
+    ASSERT_GE(cpu.size(), static_cast<std::size_t>(wanted));
+    ASSERT_GE(twoPlayers.size(), static_cast<std::size_t>(wanted));
+    // The two records were written in turn: the kill can fall between them, nowhere else.
+    EXPECT_LE(cpu.size() - twoPlayers.size(), 1u);
+    for (std::size_t i = 0; i < cpu.size(); ++i) {
+        ASSERT_EQ(cpu[i], recordByte(static_cast<int>(i))) << "byte " << i;
+    }
+    for (std::size_t i = 0; i < twoPlayers.size(); ++i) {
+        ASSERT_EQ(twoPlayers[i], recordByte(static_cast<int>(i) + 3)) << "byte " << i;
+    }
+}
+
+}  // namespace
