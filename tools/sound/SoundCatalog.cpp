@@ -1,7 +1,9 @@
 #include "tools/sound/SoundCatalog.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "tools/sound/Room.h"

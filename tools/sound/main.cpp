@@ -3,12 +3,14 @@
 //   --wav     the same sounds as WAV, for listening and for inspection with other tools
 //   --ladder  the disc sounds played ten times in a row at rising pitch (1.0, 1.1 ... 1.9),
 //             as a long flip run sounds in the game
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <vector>
 
 #include "tools/sound/Mp3Encoder.h"
 #include "tools/sound/SoundCatalog.h"
