@@ -9,25 +9,11 @@
 namespace reversi {
 namespace {
 
-// The full depth takes a fraction of a second in an optimised build; the sanitizer build stops
-// two plies earlier to stay quick.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr int deepestChecked = 6;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr int deepestChecked = 6;
-#else
-constexpr int deepestChecked = 8;
-#endif
-#else
-constexpr int deepestChecked = 8;
-#endif
-
 TEST(PerftTest, CountsFromTheStartingPosition) {
     const std::uint64_t known[] = {4, 12, 56, 244, 1396, 8200, 55092, 390216};
-    const std::vector<std::uint64_t> counts = Perft::countsUpTo(Board(), deepestChecked);
-    ASSERT_EQ(counts.size(), static_cast<std::size_t>(deepestChecked));
-    for (int depth = 1; depth <= deepestChecked; ++depth) {
+    const std::vector<std::uint64_t> counts = Perft::countsUpTo(Board(), 8);
+    ASSERT_EQ(counts.size(), 8u);
+    for (int depth = 1; depth <= 8; ++depth) {
         EXPECT_EQ(counts[static_cast<std::size_t>(depth - 1)], known[depth - 1])
             << "depth " << depth;
     }
