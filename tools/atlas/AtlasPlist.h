@@ -1,0 +1,27 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "tools/atlas/AtlasPacker.h"
+
+namespace reversi::atlas {
+
+// The atlas property list that the engine's sprite-frame cache reads: the texture file beside
+// it, the texture's size, its scale (pixels per design point) and every frame's rectangle.
+struct AtlasPlist {
+    std::string texture;
+    int width = 0;
+    int height = 0;
+    double scale = 1.0;
+    std::map<std::string, PixelRect> frames;
+
+    std::string toXml() const;
+    bool write(const std::string& path, std::string& error) const;
+
+    static std::optional<AtlasPlist> fromXml(const std::string& xml, std::string& error);
+    static std::optional<AtlasPlist> read(const std::string& path, std::string& error);
+};
+
+}  // namespace reversi::atlas

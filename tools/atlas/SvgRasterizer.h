@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "tools/atlas/Surface.h"
+
+namespace reversi::atlas {
+
+// Draws an SVG drawing into a picture of the given size in pixels. The drawing's own size must
+// be that size: the manifest and the drawing agree on every picture's size.
+class SvgRasterizer {
+  public:
+    static Surface renderFile(const std::string& path, int width, int height, std::string& error);
+    static Surface renderText(const std::string& svg, int width, int height, std::string& error);
+};
+
+}  // namespace reversi::atlas
