@@ -85,6 +85,12 @@ int writeSheets(const Manifest& manifest, const std::string& resources, const st
 
 }  // namespace
 
+// Under the leak checker of the sanitizer builds: fontconfig, which librsvg reaches through Pango
+// for the titles of the launch pictures, keeps its configuration until the process ends.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig.so\n";
+}
+
 int main(int argc, char** argv) {
     if (argc < 2) {
         return fail("usage: reversi-atlas build|sheets --manifest FILE ...");
