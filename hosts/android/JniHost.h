@@ -1,0 +1,62 @@
+#pragma once
+
+#include <jni.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include "app/HostBridge.h"
+
+// The Java host activity as the game's host: every call goes to a static method of
+// `com.tallowbys.reversi.HostActivity`. The class and its methods are looked up once, when the
+// library is loaded (on a thread whose class loader knows the application's classes); the
+// calls then work from any thread, which is attached to the virtual machine when it is not yet.
+// Texts cross as UTF-16, so every character survives; local references are released after
+// each call; a Java exception is cleared and logged instead of being left to break the next
+// call.
+class JniHost : public HostBridge {
+  public:
+    // The JNI name of the host activity class.
+    static constexpr const char* kActivityClass = "com/tallowbys/reversi/HostActivity";
+
+    // Null (and a log line) when the class or one of its three methods is missing.
+    static std::unique_ptr<JniHost> create(JavaVM* vm, JNIEnv* env);
+
+    // The class reference is kept for the life of the process: Java classes of a running
+    // application are never unloaded, and no JNI call is safe while the process ends.
+    ~JniHost() override = default;
+
+    // A key the host has no text for (a null answer) shows the key itself; that is logged once
+    // per key. A failed call shows the key too.
+    std::string getLocalizationStr(std::string_view key) override;
+    void openURL(std::string_view url) override;
+    // False when the call failed.
+    bool showFlurry() override;
+
+  private:
+    // Only `create` makes a host, once everything it needs has been found.
+    struct Found {
+        explicit Found() = default;
+    };
+
+  public:
+    JniHost(Found, JavaVM* vm, jclass activity, jmethodID getLocalizationStr, jmethodID openUrl,
+            jmethodID showFlurry);
+
+  private:
+    // The environment of the calling thread; null (and a log line) when it cannot be had.
+    JNIEnv* environment();
+    // True when a Java exception was pending; it is cleared and logged under `call`.
+    static bool clearException(JNIEnv* env, const char* call);
+    static jstring newJavaString(JNIEnv* env, std::string_view utf8);
+    static std::string toUtf8(JNIEnv* env, jstring text);
+
+    JavaVM* vm_;
+    jclass activity_;
+    jmethodID getLocalizationStr_;
+    jmethodID openUrl_;
+    jmethodID showFlurry_;
+    std::unordered_set<std::string> reportedMissingKeys_;
+};

@@ -1,0 +1,159 @@
+package com.tallowbys.reversi;
+
+import android.app.Activity;
+import android.content.ActivityNotFoundException;
+import android.content.Intent;
+import android.net.Uri;
+import android.os.Bundle;
+import android.util.Log;
+
+import java.io.BufferedReader;
+import java.io.IOException;
+import java.io.InputStream;
+import java.io.InputStreamReader;
+import java.nio.charset.StandardCharsets;
+import java.util.HashMap;
+import java.util.Locale;
+import java.util.Map;
+
+/**
+ * The activity that hosts the Reversi library. The library calls its static methods on the
+ * engine's thread: {@link #getLocalizationStr}, {@link #openURL} and {@link #showFlurry}. The
+ * native methods reach the library, always on the engine's thread (see
+ * {@link HostSurfaceView#runOnEngineThread}).
+ */
+public class HostActivity extends Activity {
+    private static final String TAG = "Reversi";
+
+    static {
+        System.loadLibrary("reversi");
+    }
+
+    private static volatile HostActivity current;
+    private static volatile Map<String, String> texts = new HashMap<>();
+
+    private HostSurfaceView surfaceView;
+
+    static native void nativeCloseApp();
+
+    static native void nativeInterstitialDissmissed();
+
+    static native void nativeInterstitialDissmissedByClose();
+
+    @Override
+    protected void onCreate(Bundle savedInstanceState) {
+        super.onCreate(savedInstanceState);
+        texts = readStringTable(this);
+        current = this;
+        surfaceView = new HostSurfaceView(this);
+        setContentView(surfaceView);
+    }
+
+    @Override
+    protected void onDestroy() {
+        if (current == this) {
+            current = null;
+        }
+        surfaceView.runOnEngineThread(HostActivity::nativeCloseApp);
+        surfaceView.quitEngineThread();
+        super.onDestroy();
+    }
+
+    /** Back in the main menu leaves the application; elsewhere the game's own menu button does. */
+    @Override
+    public void onBackPressed() {
+        surfaceView.runOnEngineThread(() -> {
+            if (HostSurfaceView.nativeInMainMenu()) {
+                runOnUiThread(this::finish);
+            }
+        });
+    }
+
+    /** The text of {@code key} in the device's language; null when the table has none. */
+    public static String getLocalizationStr(String key) {
+        return key == null ? null : texts.get(key);
+    }
+
+    /** Opens a web page (http, https) or a store page (market) in the matching application. */
+    public static void openURL(String url) {
+        final HostActivity activity = current;
+        final Uri address = url == null ? null : Uri.parse(url);
+        final String scheme = address == null ? null : address.getScheme();
+        if (activity == null || scheme == null) {
+            Log.w(TAG, "openURL: nothing to open");
+            return;
+        }
+        final String lowered = scheme.toLowerCase(Locale.ROOT);
+        if (!lowered.equals("http") && !lowered.equals("https") && !lowered.equals("market")) {
+            Log.w(TAG, "openURL: not opening an address of scheme " + scheme);
+            return;
+        }
+        activity.runOnUiThread(() -> {
+            try {
+                activity.startActivity(new Intent(Intent.ACTION_VIEW, address));
+            } catch (ActivityNotFoundException e) {
+                Log.w(TAG, "openURL: no application opens " + url);
+            }
+        });
+    }
+
+    /** The analytics hook; this build sends nothing anywhere. */
+    public static boolean showFlurry() {
+        Log.i(TAG, "showFlurry");
+        return false;
+    }
+
+    /**
+     * Reads the string table of the device's language from the assets ("strings/ru" for
+     * Russian, "strings/en" otherwise): one {@code KEY = text} per line, '#' comment lines,
+     * "\n" for a line feed and "\\" for a backslash.
+     */
+    private static Map<String, String> readStringTable(Activity activity) {
+        final String language =
+                Locale.getDefault().getLanguage().equals("ru") ? "ru" : "en";
+        final Map<String, String> table = new HashMap<>();
+        try (InputStream in = activity.getAssets().open("strings/" + language);
+             BufferedReader reader =
+                     new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8))) {
+            String line;
+            int number = 0;
+            while ((line = reader.readLine()) != null) {
+                ++number;
+                if (number == 1 && line.startsWith("\uFEFF")) {
+                    line = line.substring(1);
+                }
+                line = line.trim();
+                if (line.isEmpty() || line.startsWith("#")) {
+                    continue;
+                }
+                final int equals = line.indexOf('=');
+                final String key = equals < 0 ? "" : line.substring(0, equals).trim();
+                if (key.isEmpty()) {
+                    Log.w(TAG, "strings/" + language + ":" + number + ": line skipped");
+                    continue;
+                }
+                table.put(key, unescape(line.substring(equals + 1).trim()));
+            }
+        } catch (IOException e) {
+            Log.e(TAG, "Cannot read strings/" + language + ": " + e);
+        }
+        return table;
+    }
+
+    private static String unescape(String text) {
+        final StringBuilder result = new StringBuilder(text.length());
+        for (int i = 0; i < text.length(); ++i) {
+            final char c = text.charAt(i);
+            if (c == '\\' && i + 1 < text.length()) {
+                final char next = text.charAt(i + 1);
+                if (next == 'n' || next == '\\') {
+                    result.append(next == 'n' ? '\n' : '\\');
+                    ++i;
+                    continue;
+                }
+            }
+            result.append(c);
+        }
+        return result.toString();
+    }
+}

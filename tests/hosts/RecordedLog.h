@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/Log.h"
+
+// The engine's log lines written while a test runs; lines from before it are dropped.
+class RecordedLog {
+  public:
+    RecordedLog() { engine::takeRecordedLog(); }
+    std::vector<std::string> take() { return engine::takeRecordedLog(); }
+};

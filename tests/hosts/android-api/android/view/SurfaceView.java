@@ -1,0 +1,7 @@
+package android.view;
+
+import android.content.Context;
+
+public class SurfaceView extends View {
+    public SurfaceView(Context context) { super(context); }
+}
