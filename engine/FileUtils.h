@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+// Finds run-time files by name in the search path. The default search path is the resources
+// folder: $REVERSI_RESOURCES_DIR when set, else <executable's folder>/resources, else
+// <executable's folder>/../resources, else the folder fixed at build time.
+//
+// Names are relative ("classic_fon.png", "fonts/Inter-Bold.otf"); absolute names and names
+// with ".." parts are refused (logged), since some come from texts outside the program.
+class FileUtils {
+  public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(std::vector<std::string> folders);
+    void addSearchPath(const std::string& folder, bool front = false);
+    const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // The default resources folder as described above.
+    static std::string defaultResourcesFolder();
+
+    // The full path of the first match, or empty when there is none (not logged) or the name
+    // is refused (logged).
+    std::string fullPathForFilename(const std::string& name) const;
+    bool isFileExist(const std::string& name) const;
+    // The whole file, or nothing (logged).
+    std::optional<std::string> getStringFromFile(const std::string& name) const;
+
+    static bool isSafeRelativeName(const std::string& name);
+
+  private:
+    FileUtils();
+    std::vector<std::string> searchPaths_;
+};
+
+}  // namespace engine

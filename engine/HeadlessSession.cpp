@@ -1,0 +1,105 @@
+#include "engine/HeadlessSession.h"
+
+#include <cmath>
+
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/ImageCodec.h"
+#include "engine/Log.h"
+#include "engine/RenderDevice.h"
+#include "engine/backend/SdlBackendFactory.h"
+
+namespace engine {
+
+HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
+
+HeadlessSession::HeadlessSession(Options options) {
+    if (Engine::backend() != nullptr) {
+        log("Headless: another loop is running; this session does not start");
+        return;
+    }
+    backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+    if (backend_) {
+        Engine::installBackend(backend_.get());
+        Director::getInstance()->setUsesFrameClockForTime(true);
+    }
+}
+
+HeadlessSession::~HeadlessSession() {
+    if (backend_) {
+        Engine::installBackend(nullptr);
+        Director::getInstance()->setUsesFrameClockForTime(false);
+        backend_.reset();
+    }
+}
+
+double HeadlessSession::frameStep() const {
+    return Director::getInstance()->getAnimationInterval();
+}
+
+void HeadlessSession::stepFrame() {
+    if (backend_) {
+        Director::getInstance()->drawFrame(frameStep());
+    }
+}
+
+void HeadlessSession::stepFrames(int count) {
+    for (int i = 0; i < count; ++i) {
+        stepFrame();
+    }
+}
+
+int HeadlessSession::framesFor(double seconds, double step) {
+    if (!(seconds > 0.0) || !(step > 0.0)) {
+        return 0;
+    }
+    return static_cast<int>(std::llround(seconds / step));
+}
+
+void HeadlessSession::advance(double seconds) {
+    stepFrames(framesFor(seconds, frameStep()));
+}
+
+void HeadlessSession::touchDown(Vec2 designPoint, int id) {
+    Director* director = Director::getInstance();
+    director->handleTouchDown(id, director->convertDesignToPixel(designPoint));
+}
+
+void HeadlessSession::touchMove(Vec2 designPoint, int id) {
+    Director* director = Director::getInstance();
+    director->handleTouchMove(id, director->convertDesignToPixel(designPoint));
+}
+
+void HeadlessSession::touchUp(Vec2 designPoint, int id) {
+    Director* director = Director::getInstance();
+    director->handleTouchUp(id, director->convertDesignToPixel(designPoint));
+}
+
+void HeadlessSession::touchCancel(int id) {
+    Director::getInstance()->handleTouchCancel(id);
+}
+
+Image HeadlessSession::captureFrame() {
+    Image image;
+    if (!backend_) {
+        return image;
+    }
+    Director::getInstance()->redraw();
+    backend_->render->readPixels(image);
+    return image;
+}
+
+bool HeadlessSession::saveScreenshot(const std::string& path, std::string& error) {
+    if (!backend_) {
+        error = "the headless loop did not start";
+        return false;
+    }
+    Image image = captureFrame();
+    if (image.empty()) {
+        error = "the frame could not be read";
+        return false;
+    }
+    return backend_->images->savePng(image, path, error);
+}
+
+}  // namespace engine

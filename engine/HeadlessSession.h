@@ -1,0 +1,56 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/Backend.h"
+#include "engine/Image.h"
+#include "engine/Vec2.h"
+
+namespace engine {
+
+// The headless loop: no window and no sound device; an off-screen frame of a fixed size,
+// drawn by the software renderer, and a fixed frame step (the director's frame interval,
+// 1/60 s by default), so every run is exactly repeatable. Tests and the script runner drive
+// it frame by frame. One session at a time; it installs itself on construction and removes
+// everything it made on destruction.
+class HeadlessSession {
+  public:
+    struct Options {
+        int frameWidth = 640;
+        int frameHeight = 1136;
+    };
+
+    HeadlessSession();
+    explicit HeadlessSession(Options options);
+    ~HeadlessSession();
+    HeadlessSession(const HeadlessSession&) = delete;
+    HeadlessSession& operator=(const HeadlessSession&) = delete;
+
+    // False when SDL could not start (logged); nothing works then.
+    bool isReady() const { return static_cast<bool>(backend_); }
+
+    double frameStep() const;
+    // Advances and draws one frame (or n).
+    void stepFrame();
+    void stepFrames(int count);
+    // Advances by whole frames until at least `seconds` have passed (rounded to the nearest
+    // frame): wait 0.5 is 30 frames at 60 per second.
+    void advance(double seconds);
+    static int framesFor(double seconds, double frameStep);
+
+    // A touch at a point in design points, delivered before the next frame (id 0 unless given).
+    void touchDown(Vec2 designPoint, int id = 0);
+    void touchMove(Vec2 designPoint, int id = 0);
+    void touchUp(Vec2 designPoint, int id = 0);
+    void touchCancel(int id = 0);
+
+    // The current frame, drawn again from the current state (nothing advances).
+    Image captureFrame();
+    bool saveScreenshot(const std::string& path, std::string& error);
+
+  private:
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace engine

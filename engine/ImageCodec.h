@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "engine/Image.h"
+
+namespace engine {
+
+// Reads and writes picture files.
+class ImageCodec {
+  public:
+    virtual ~ImageCodec() = default;
+    // False with a reason when the file is missing or is not a picture.
+    virtual bool load(const std::string& path, Image& out, std::string& error) = 0;
+    virtual bool savePng(const Image& image, const std::string& path, std::string& error) = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+
+#include "engine/BlendMode.h"
+#include "engine/Color4B.h"
+#include "engine/Image.h"
+
+namespace engine {
+
+// One corner of a triangle as the device draws it: position in output pixels (y down),
+// colour that multiplies the texture, and texture coordinates (0..1).
+struct DeviceVertex {
+    float x = 0.0f;
+    float y = 0.0f;
+    Color4B color;
+    float u = 0.0f;
+    float v = 0.0f;
+};
+
+struct PixelRect {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The drawing surface behind the renderer (a window or an off-screen picture). Texture and
+// target handles are never 0; 0 means "none" (untextured triangles, or the screen).
+class RenderDevice {
+  public:
+    using TextureHandle = std::uint64_t;
+
+    virtual ~RenderDevice() = default;
+
+    virtual int outputWidth() const = 0;
+    virtual int outputHeight() const = 0;
+
+    virtual TextureHandle createTexture(const Image& image) = 0;
+    virtual void destroyTexture(TextureHandle texture) = 0;
+    // A texture that can be drawn into (setTarget) and then drawn like any other.
+    virtual TextureHandle createTargetTexture(int width, int height) = 0;
+    virtual bool setTarget(TextureHandle target) = 0;
+
+    virtual void clear(Color4B color) = 0;
+    // nullptr: no clipping.
+    virtual void setClip(const PixelRect* rect) = 0;
+    virtual void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
+                               int vertexCount, const int* indices, int indexCount) = 0;
+    virtual void present() = 0;
+    // The pixels of the current target.
+    virtual bool readPixels(Image& out) = 0;
+};
+
+}  // namespace engine

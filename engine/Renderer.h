@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/AffineTransform.h"
+#include "engine/BlendMode.h"
+#include "engine/Color4B.h"
+#include "engine/Rect.h"
+#include "engine/RenderDevice.h"
+#include "engine/Vec2.h"
+
+namespace engine {
+
+// Collects the triangles of one frame and hands them to the device in as few calls as the
+// changes of texture and blending allow. Transforms map node space to output pixels.
+class Renderer {
+  public:
+    explicit Renderer(RenderDevice& device) : device_(device) {}
+
+    // A textured rectangle; (u0, vTop) is the texture point of the rectangle's top-left corner.
+    void addQuad(RenderDevice::TextureHandle texture, BlendMode blend,
+                 const AffineTransform& transform, const Rect& rect, float u0, float vTop, float u1,
+                 float vBottom, Color4B color);
+    // An untextured rectangle.
+    void addSolidQuad(BlendMode blend, const AffineTransform& transform, const Rect& rect,
+                      Color4B color);
+    // Untextured triangles, three points each.
+    void addSolidTriangles(BlendMode blend, const AffineTransform& transform, const Vec2* points,
+                           std::size_t pointCount, Color4B color);
+    // Untextured triangles with a colour per point, three points each.
+    void addColoredTriangles(BlendMode blend, const AffineTransform& transform, const Vec2* points,
+                             const Color4B* colors, std::size_t pointCount);
+    // Sends everything collected so far to the device.
+    void flush();
+
+    RenderDevice& device() { return device_; }
+    std::uint64_t deviceCalls() const { return deviceCalls_; }
+
+  private:
+    void switchTo(RenderDevice::TextureHandle texture, BlendMode blend);
+
+    RenderDevice& device_;
+    RenderDevice::TextureHandle texture_ = 0;
+    BlendMode blend_ = BlendMode::normal;
+    std::vector<DeviceVertex> vertices_;
+    std::vector<int> indices_;
+    std::uint64_t deviceCalls_ = 0;
+};
+
+}  // namespace engine

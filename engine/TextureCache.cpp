@@ -1,0 +1,72 @@
+#include "engine/TextureCache.h"
+
+#include <filesystem>
+
+#include "engine/Engine.h"
+#include "engine/FileUtils.h"
+#include "engine/ImageCodec.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+std::string TextureCache::keyFor(const std::string& fileName) const {
+    if (std::filesystem::path(fileName).is_absolute()) {
+        return fileName;
+    }
+    return FileUtils::getInstance()->fullPathForFilename(fileName);
+}
+
+RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
+    std::string path = keyFor(fileName);
+    if (path.empty()) {
+        log("TextureCache: picture '%s' not found", fileName.c_str());
+        return nullptr;
+    }
+    auto it = textures_.find(path);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    ImageCodec* codec = Engine::imageCodec();
+    if (codec == nullptr) {
+        log("TextureCache: no backend is running; picture '%s' not loaded", fileName.c_str());
+        return nullptr;
+    }
+    Image image;
+    std::string error;
+    if (!codec->load(path, image, error)) {
+        log("TextureCache: cannot load picture '%s': %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, path);
+    if (texture) {
+        textures_[path] = texture;
+    }
+    return texture;
+}
+
+RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) const {
+    std::string path = std::filesystem::path(fileName).is_absolute()
+                           ? fileName
+                           : FileUtils::getInstance()->fullPathForFilename(fileName);
+    auto it = textures_.find(path);
+    return it != textures_.end() ? it->second : nullptr;
+}
+
+void TextureCache::removeTexture(const Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileName) {
+    textures_.erase(keyFor(fileName));
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+}
+
+}  // namespace engine

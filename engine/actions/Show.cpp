@@ -1,0 +1,21 @@
+#include "engine/actions/Show.h"
+
+#include "engine/Node.h"
+
+namespace engine {
+
+RefPtr<Show> Show::create() {
+    return makeRef<Show>();
+}
+
+RefPtr<Action> Show::clone() const {
+    return withTag(create());
+}
+
+void Show::update(float) {
+    if (Node* node = getTarget()) {
+        node->setVisible(true);
+    }
+}
+
+}  // namespace engine

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <map>
+
+#include "engine/RenderDevice.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace engine {
+
+// The render device on an SDL renderer: a window's renderer, or the software renderer of an
+// off-screen surface. Owns the renderer (and the surface, when given).
+class SdlRenderDevice final : public RenderDevice {
+  public:
+    SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* ownedSurface);
+    ~SdlRenderDevice() override;
+    SdlRenderDevice(const SdlRenderDevice&) = delete;
+    SdlRenderDevice& operator=(const SdlRenderDevice&) = delete;
+
+    int outputWidth() const override;
+    int outputHeight() const override;
+    TextureHandle createTexture(const Image& image) override;
+    void destroyTexture(TextureHandle texture) override;
+    TextureHandle createTargetTexture(int width, int height) override;
+    bool setTarget(TextureHandle target) override;
+    void clear(Color4B color) override;
+    void setClip(const PixelRect* rect) override;
+    void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
+                       int vertexCount, const int* indices, int indexCount) override;
+    void present() override;
+    bool readPixels(Image& out) override;
+
+    SDL_Renderer* renderer() const { return renderer_; }
+
+  private:
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;
+    std::map<TextureHandle, SDL_Texture*> textures_;
+    TextureHandle nextHandle_ = 1;
+};
+
+}  // namespace engine
