@@ -4,4 +4,10 @@ function(reversi_warnings target)
                                            -Wold-style-cast -Wcast-align -Wunused -Woverloaded-virtual
                                            -Wnull-dereference -Wdouble-promotion -Wformat=2
                                            -Wimplicit-fallthrough -Werror)
+  if(REVERSI_SANITIZE)
+    # GCC's flow analysis reports uninitialised reads inside the standard library's own
+    # templates (std::regex, std::function) once the sanitizers instrument them; the sanitizers
+    # themselves are the real check in that build.
+    target_compile_options(${target} PRIVATE -Wno-maybe-uninitialized -Wno-null-dereference)
+  endif()
 endfunction()
