@@ -283,10 +283,11 @@ void Director::drawFrame(double dt) {
     if (animationStopped_) {
         return;
     }
-    update(dt);
-    switchScenes();
+    // The frame's number and time hold while its actions run.
     ++frameCount_;
     totalTime_ += dt;
+    update(dt);
+    switchScenes();
     redrawRequested_ = false;
     render();
 }

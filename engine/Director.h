@@ -70,7 +70,7 @@ class Director {
     void stopAnimation();
     void startAnimation();
     bool isAnimationStopped() const { return animationStopped_; }
-    // Frames drawn and the sum of their steps.
+    // Frames run and the sum of their steps; during a frame, its own number and end time.
     std::uint64_t getFrameCount() const { return frameCount_; }
     double getTotalTime() const { return totalTime_; }
     // Milliseconds for measuring gestures: the frame clock in headless runs (so replays are

@@ -1,0 +1,29 @@
+#include "engine/HeadlessRunner.h"
+
+#include <ostream>
+
+#include "engine/Application.h"
+#include "engine/HeadlessSession.h"
+#include "engine/ScriptRunner.h"
+
+namespace engine {
+
+int runHeadless(Application& application, const HeadlessRunOptions& options, std::istream& script,
+                std::ostream& out, std::ostream& err) {
+    HeadlessSession session({options.frameWidth, options.frameHeight});
+    if (!session.isReady()) {
+        err << "the headless engine did not start" << std::endl;
+        return 1;
+    }
+    if (!application.applicationDidFinishLaunching()) {
+        err << "the application did not finish launching" << std::endl;
+        return 1;
+    }
+    ScriptRunner runner(session, out, err, &application);
+    if (options.addCommands) {
+        options.addCommands(runner);
+    }
+    return runner.run(script);
+}
+
+}  // namespace engine
