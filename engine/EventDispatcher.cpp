@@ -81,11 +81,12 @@ void EventDispatcher::removeEventListenersForTarget(Node* node) {
     if (node == nullptr) {
         return;
     }
+    std::vector<RefPtr<EventListenerTouchOneByOne>> kept;
     std::vector<RefPtr<EventListenerTouchOneByOne>> removed;
-    auto it = std::remove_if(listeners_.begin(), listeners_.end(),
-                             [node](const auto& l) { return l->node_ == node; });
-    removed.assign(std::make_move_iterator(it), std::make_move_iterator(listeners_.end()));
-    listeners_.erase(it, listeners_.end());
+    for (RefPtr<EventListenerTouchOneByOne>& listener : listeners_) {
+        (listener->node_ == node ? removed : kept).push_back(std::move(listener));
+    }
+    listeners_.swap(kept);
     for (const auto& listener : removed) {
         unregister(listener.get());
     }
