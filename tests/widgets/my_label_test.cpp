@@ -48,8 +48,8 @@ class MyLabelTest : public WidgetStage {
   protected:
     void SetUp() override {
         WidgetStage::SetUp();
-        char pattern[] = "/tmp/reversi-label-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string pattern = (fs::temp_directory_path() / "reversi-label-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         fs::create_directories(folder_ / "fonts");
         fs::copy_file("/usr/share/fonts/opentype/inter/Inter-Regular.otf",

@@ -104,8 +104,9 @@ TEST_F(TouchableSpriteTest, FactoriesSetEveryField) {
 }
 
 TEST_F(TouchableSpriteTest, AFileIsRegisteredAsAFrameOfItsName) {
-    char folderPattern[] = "/tmp/reversi-widgets-XXXXXX";
-    ASSERT_NE(mkdtemp(folderPattern), nullptr);
+    std::string folderPattern =
+        (std::filesystem::temp_directory_path() / "reversi-widgets-XXXXXX").string();
+    ASSERT_NE(mkdtemp(folderPattern.data()), nullptr);
     const std::filesystem::path folder = folderPattern;
     engine::Image picture(48, 36);
     std::string error;

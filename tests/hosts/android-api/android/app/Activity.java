@@ -15,4 +15,5 @@ public class Activity extends Context {
     public void setContentView(View view) { throw new UnsupportedOperationException(); }
     public AssetManager getAssets() { throw new UnsupportedOperationException(); }
     public void finish() { throw new UnsupportedOperationException(); }
+    public boolean isFinishing() { throw new UnsupportedOperationException(); }
 }

@@ -54,7 +54,11 @@ public class HostActivity extends Activity {
         if (current == this) {
             current = null;
         }
-        surfaceView.runOnEngineThread(HostActivity::nativeCloseApp);
+        // A destruction for a configuration change is followed by a new activity; only a
+        // finishing one ends the engine.
+        if (isFinishing()) {
+            surfaceView.runOnEngineThread(HostActivity::nativeCloseApp);
+        }
         surfaceView.quitEngineThread();
         super.onDestroy();
     }
