@@ -16,7 +16,10 @@ bool heightFits(float height) {
 
 }  // namespace
 
-General::Extent General::designResolutionFor(float frameWidth, float frameHeight) {
+engine::Size General::windowSize;
+engine::Vec2 General::centerPoint;
+
+engine::Size General::designResolutionFor(float frameWidth, float frameHeight) {
     if (!(frameWidth > 0) || !(frameHeight > 0) || !std::isfinite(frameWidth) ||
         !std::isfinite(frameHeight)) {
         return {minDesignWidth, maxDesignHeight};

@@ -15,7 +15,7 @@ class DesignResolution : public testing::TestWithParam<FrameCase> {};
 
 TEST_P(DesignResolution, FitsTheFrameInTheDrawnRange) {
     const FrameCase c = GetParam();
-    const General::Extent design = General::designResolutionFor(c.frameWidth, c.frameHeight);
+    const engine::Size design = General::designResolutionFor(c.frameWidth, c.frameHeight);
     EXPECT_FLOAT_EQ(design.width, c.designWidth);
     EXPECT_FLOAT_EQ(design.height, c.designHeight);
 }
