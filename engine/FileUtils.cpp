@@ -99,6 +99,10 @@ std::optional<std::string> FileUtils::getStringFromFile(const std::string& name)
         log("FileUtils: file '%s' not found", name.c_str());
         return std::nullopt;
     }
+    return readFile(path);
+}
+
+std::optional<std::string> FileUtils::readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         log("FileUtils: cannot read '%s'", path.c_str());

@@ -26,8 +26,10 @@ class FileUtils {
     // is refused (logged).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
-    // The whole file, or nothing (logged).
+    // The whole file found by name, or nothing (logged).
     std::optional<std::string> getStringFromFile(const std::string& name) const;
+    // The whole file at a full path the engine found itself, or nothing (logged).
+    static std::optional<std::string> readFile(const std::string& fullPath);
 
     static bool isSafeRelativeName(const std::string& name);
 

@@ -76,7 +76,7 @@ void FontMap::loadIfNeeded() {
         log("FontMap: no fonts.map in the resources; font names are used as file names");
         return;
     }
-    if (auto text = files->getStringFromFile(path)) {
+    if (auto text = FileUtils::readFile(path)) {
         loadFromText(*text, path);
     }
 }

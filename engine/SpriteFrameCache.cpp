@@ -76,9 +76,7 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     namespace fs = std::filesystem;
-    std::string plistPath = fs::path(plistName).is_absolute()
-                                ? plistName
-                                : FileUtils::getInstance()->fullPathForFilename(plistName);
+    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
     if (plistPath.empty() || !fs::is_regular_file(plistPath)) {
         log("SpriteFrameCache: atlas '%s' not found", plistName.c_str());
         return false;
@@ -86,7 +84,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (atlases_.count(plistPath) != 0) {
         return true;
     }
-    std::optional<std::string> xml = FileUtils::getInstance()->getStringFromFile(plistPath);
+    std::optional<std::string> xml = FileUtils::readFile(plistPath);
     if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
         log("SpriteFrameCache: cannot read atlas '%s'", plistPath.c_str());
         return false;
@@ -119,7 +117,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     }
 
     std::string texturePath = (fs::path(plistPath).parent_path() / *textureName).string();
-    RefPtr<Texture2D> texture = Director::getInstance()->getTextureCache()->addImage(texturePath);
+    RefPtr<Texture2D> texture =
+        Director::getInstance()->getTextureCache()->addImageAtPath(texturePath);
     if (!texture) {
         log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", plistPath.c_str(),
             textureName->c_str());
@@ -185,9 +184,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
     namespace fs = std::filesystem;
-    std::string plistPath = fs::path(plistName).is_absolute()
-                                ? plistName
-                                : FileUtils::getInstance()->fullPathForFilename(plistName);
+    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
     auto it = atlases_.find(plistPath);
     if (it == atlases_.end()) {
         return;
@@ -243,9 +240,7 @@ RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& na
 
 bool SpriteFrameCache::isAtlasLoaded(const std::string& plistName) const {
     namespace fs = std::filesystem;
-    std::string plistPath = fs::path(plistName).is_absolute()
-                                ? plistName
-                                : FileUtils::getInstance()->fullPathForFilename(plistName);
+    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
     return atlases_.count(plistPath) != 0;
 }
 

@@ -19,7 +19,7 @@ class SpriteFrameCache {
   public:
     static SpriteFrameCache* getInstance();
 
-    // Loads every frame of an atlas (found through FileUtils, or a full path). A missing or
+    // Loads every frame of an atlas (found by name through FileUtils). A missing or
     // malformed atlas or texture adds nothing: false, with one log line naming the file.
     bool addSpriteFramesWithFile(const std::string& plistName);
     // Drops the frames that this atlas added (sprites showing them keep their pictures) and

@@ -1,7 +1,5 @@
 #include "engine/TextureCache.h"
 
-#include <filesystem>
-
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/ImageCodec.h"
@@ -9,26 +7,23 @@
 
 namespace engine {
 
-std::string TextureCache::keyFor(const std::string& fileName) const {
-    if (std::filesystem::path(fileName).is_absolute()) {
-        return fileName;
-    }
-    return FileUtils::getInstance()->fullPathForFilename(fileName);
-}
-
 RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
-    std::string path = keyFor(fileName);
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (path.empty()) {
         log("TextureCache: picture '%s' not found", fileName.c_str());
         return nullptr;
     }
+    return addImageAtPath(path);
+}
+
+RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) {
         return it->second;
     }
     ImageCodec* codec = Engine::imageCodec();
     if (codec == nullptr) {
-        log("TextureCache: no backend is running; picture '%s' not loaded", fileName.c_str());
+        log("TextureCache: no backend is running; picture '%s' not loaded", path.c_str());
         return nullptr;
     }
     Image image;
@@ -45,10 +40,12 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) const {
-    std::string path = std::filesystem::path(fileName).is_absolute()
-                           ? fileName
-                           : FileUtils::getInstance()->fullPathForFilename(fileName);
-    auto it = textures_.find(path);
+    auto it = textures_.find(fileName);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    it = textures_.find(path);
     return it != textures_.end() ? it->second : nullptr;
 }
 
@@ -61,8 +58,10 @@ void TextureCache::removeTexture(const Texture2D* texture) {
     }
 }
 
-void TextureCache::removeTextureForKey(const std::string& fileName) {
-    textures_.erase(keyFor(fileName));
+void TextureCache::removeTextureForKey(const std::string& fileNameOrPath) {
+    if (textures_.erase(fileNameOrPath) == 0) {
+        textures_.erase(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+    }
 }
 
 void TextureCache::removeAllTextures() {

@@ -11,9 +11,11 @@ namespace engine {
 // Pictures loaded from files, shared by name. Reach it through Director::getTextureCache().
 class TextureCache {
   public:
-    // A picture by file name (found through FileUtils) or by full path. Null, with one log
-    // line naming the file, when it is missing or not a picture.
+    // A picture by file name (found through FileUtils). Null, with one log line naming the
+    // file, when it is missing or not a picture.
     RefPtr<Texture2D> addImage(const std::string& fileName);
+    // The same for a full path the engine found itself (an atlas's texture).
+    RefPtr<Texture2D> addImageAtPath(const std::string& fullPath);
     // Already loaded under this name, or null.
     RefPtr<Texture2D> getTextureForKey(const std::string& fileName) const;
     void removeTexture(const Texture2D* texture);
@@ -22,7 +24,6 @@ class TextureCache {
     std::size_t size() const { return textures_.size(); }
 
   private:
-    std::string keyFor(const std::string& fileName) const;
     std::map<std::string, RefPtr<Texture2D>> textures_;
 };
 

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/FontMap.h"
+#include "engine/HeadlessSession.h"
+#include "engine/Label.h"
+#include "engine/Log.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
+#include "tests/engine/support/EngineTestSupport.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const interRegular = "/usr/share/fonts/opentype/inter/Inter-Regular.otf";
+
+std::string atlasPlist(const std::string& texture, const std::string& frames, int width = 64,
+                       int height = 32) {
+    return R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
+<plist version="1.0"><dict>
+<key>metadata</key><dict>
+  <key>texture</key><string>)" +
+           texture + R"(</string>
+  <key>width</key><integer>)" +
+           std::to_string(width) + R"(</integer>
+  <key>height</key><integer>)" +
+           std::to_string(height) + R"(</integer>
+  <key>scale</key><real>1.0</real>
+</dict>
+<key>frames</key><dict>)" +
+           frames + R"(</dict>
+</dict></plist>
+)";
+}
+
+std::string frame(const std::string& name, int x, int y, int w, int h) {
+    return "<key>" + name + "</key><dict><key>x</key><integer>" + std::to_string(x) +
+           "</integer><key>y</key><integer>" + std::to_string(y) +
+           "</integer><key>w</key><integer>" + std::to_string(w) +
+           "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
+}
+
+bool logMentions(const std::vector<std::string>& lines, const std::string& text) {
+    for (const std::string& line : lines) {
+        if (line.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+class Assets : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setLogEcho(false);
+        ASSERT_TRUE(session.isReady());
+        Director::getInstance()->setDesignResolutionSize(64, 64);
+        FileUtils::getInstance()->setSearchPaths({folder.path().string()});
+        FontMap::getInstance()->reset();
+        // Left red, right blue: 64 × 32 pixels, two 32 × 32 frames.
+        Image picture(64, 32);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 64; ++x) {
+                picture.setPixel(x, y, x < 32 ? Color4B(255, 0, 0, 255) : Color4B(0, 0, 255, 255));
+            }
+        }
+        ASSERT_TRUE(enginetest::writePng(picture, folder.file("test_atlas.png")));
+        takeRecordedLog();
+    }
+    void TearDown() override { takeRecordedLog(); }
+
+    void writeAtlas(const std::string& name, const std::string& content) {
+        enginetest::writeText(folder.file(name), content);
+    }
+
+    enginetest::TemporaryFolder folder;
+    HeadlessSession session{HeadlessSession::Options{64, 64}};
+};
+
+TEST_F(Assets, AValidAtlasGivesFramesThatDrawTheirPartOfTheTexture) {
+    writeAtlas("test_atlas.plist",
+               atlasPlist("test_atlas.png",
+                          frame("red.png", 0, 0, 32, 32) + frame("blue.png", 32, 0, 32, 32)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    RefPtr<SpriteFrame> blue = cache->getSpriteFrameByName("blue.png");
+    ASSERT_TRUE(blue);
+    EXPECT_EQ(blue->getRectInPixels(), Rect(32, 0, 32, 32));
+    EXPECT_EQ(blue->getOriginalSize(), Size(32, 32));
+
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(32, 32);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    session.stepFrame();
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
+    sprite->setSpriteFrame("red.png");
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
+    EXPECT_TRUE(sprite->isFrameDisplayed("red.png"));
+
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    EXPECT_FALSE(cache->hasSpriteFrame("red.png"));
+    EXPECT_FALSE(cache->isAtlasLoaded("test_atlas.plist"));
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255))
+        << "a sprite keeps the picture it shows";
+}
+
+struct MalformedAtlas {
+    const char* name;
+    std::string content;
+};
+
+TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
+    const MalformedAtlas cases[] = {
+        {"not_a_plist", "this is not a property list"},
+        {"truncated", atlasPlist("test_atlas.png", frame("a.png", 0, 0, 8, 8)).substr(0, 200)},
+        {"no_texture_name", atlasPlist("", frame("a.png", 0, 0, 8, 8))},
+        {"missing_texture", atlasPlist("nowhere.png", frame("a.png", 0, 0, 8, 8))},
+        {"texture_outside", atlasPlist("../test_atlas.png", frame("a.png", 0, 0, 8, 8))},
+        {"frame_outside_texture",
+         atlasPlist("test_atlas.png", frame("a.png", 0, 0, 8, 8) + frame("b.png", 60, 0, 8, 8))},
+        {"negative_frame", atlasPlist("test_atlas.png", frame("a.png", -4, 0, 8, 8))},
+        {"empty_frame", atlasPlist("test_atlas.png", frame("a.png", 0, 0, 0, 8))},
+        {"frame_without_height",
+         atlasPlist("test_atlas.png",
+                    "<key>a.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
+                    "<integer>0</integer><key>w</key><integer>4</integer></dict>")},
+        {"no_frames", atlasPlist("test_atlas.png", "")},
+    };
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const MalformedAtlas& c : cases) {
+        std::string file = std::string(c.name) + ".plist";
+        writeAtlas(file, c.content);
+        EXPECT_FALSE(cache->addSpriteFramesWithFile(file)) << c.name;
+        EXPECT_EQ(cache->size(), 0u) << c.name << ": no frame of a bad atlas is kept";
+        EXPECT_TRUE(logMentions(takeRecordedLog(), c.name)) << c.name << ": the log names it";
+    }
+    EXPECT_FALSE(cache->addSpriteFramesWithFile("absent.plist"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "absent.plist"));
+    EXPECT_FALSE(Sprite::createWithSpriteFrameName("a.png"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "a.png"));
+}
+
+TEST_F(Assets, PicturesLoadAsFramesAndBadPicturesGiveNull) {
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    RefPtr<SpriteFrame> whole = cache->addSpriteFrameFromFile("test_atlas.png");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->getOriginalSize(), Size(64, 32));
+    EXPECT_EQ(cache->getSpriteFrameByName("test_atlas.png"), whole);
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->addImage("test_atlas.png"),
+              whole->getTexture())
+        << "one texture per file";
+
+    enginetest::writeText(folder.file("broken.png"), "not a picture");
+    EXPECT_FALSE(Sprite::create("broken.png"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "broken.png"));
+    EXPECT_FALSE(Sprite::create("missing.png"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "missing.png"));
+}
+
+TEST_F(Assets, FileNamesCannotLeaveTheResources) {
+    fs::create_directories(folder.path() / "inner");
+    enginetest::writeText(folder.file("inner/x.txt"), "x");
+    FileUtils* files = FileUtils::getInstance();
+    EXPECT_FALSE(files->fullPathForFilename("inner/x.txt").empty());
+    for (const char* name : {"../x.txt", "inner/../../etc/passwd", "/etc/passwd", ""}) {
+        EXPECT_TRUE(files->fullPathForFilename(name).empty()) << name;
+    }
+}
+
+TEST_F(Assets, FontMapResolvesTheGamesFontNamesAndSkipsBadLines) {
+    fs::create_directories(folder.path() / "fonts");
+    fs::copy_file(interRegular, folder.path() / "fonts" / "Inter-Regular.otf");
+    enginetest::writeText(folder.file("fonts.map"),
+                          "# the game's names\n"
+                          "HelveticaNeue.ttf = fonts/Inter-Regular.otf\n"
+                          "this line has no equals sign\n"
+                          "Escape.ttf = ../../etc/passwd\n"
+                          "Missing.ttf = fonts/None.otf\n");
+    FontMap* fonts = FontMap::getInstance();
+    EXPECT_EQ(fonts->resolve("HelveticaNeue.ttf"),
+              (folder.path() / "fonts/Inter-Regular.otf").string());
+    std::vector<std::string> log = takeRecordedLog();
+    EXPECT_TRUE(logMentions(log, "line 3"));
+    EXPECT_TRUE(logMentions(log, "line 4"));
+    EXPECT_EQ(fonts->entries().count("Escape.ttf"), 0u);
+    EXPECT_TRUE(fonts->resolve("Missing.ttf").empty());
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "Missing.ttf"));
+}
+
+TEST_F(Assets, LabelsMeasureTheirLinesAndRefuseUnusableFonts) {
+    fs::create_directories(folder.path() / "fonts");
+    fs::copy_file(interRegular, folder.path() / "fonts" / "Inter-Regular.otf");
+    enginetest::writeText(folder.file("fonts.map"),
+                          "HelveticaNeue.ttf = fonts/Inter-Regular.otf\n"
+                          "Broken.ttf = broken.ttf\n");
+    enginetest::writeText(folder.file("broken.ttf"), "not a font");
+
+    RefPtr<Label> one = Label::createWithTTF("Reversi", "HelveticaNeue.ttf", 30);
+    ASSERT_TRUE(one);
+    RefPtr<Label> two = Label::createWithTTF("Reversi\nReversi", "HelveticaNeue.ttf", 30);
+    ASSERT_TRUE(two);
+    EXPECT_GT(one->getContentSize().width, 60.0f);
+    EXPECT_NEAR(one->getContentSize().height, 30.0f * 1.2f, 8.0f);
+    EXPECT_FLOAT_EQ(two->getContentSize().height, 2 * one->getContentSize().height);
+    EXPECT_FLOAT_EQ(two->getContentSize().width, one->getContentSize().width);
+    RefPtr<Label> empty = Label::createWithTTF("", "HelveticaNeue.ttf", 30);
+    EXPECT_FLOAT_EQ(empty->getContentSize().height, one->getContentSize().height)
+        << "an empty label is one line high";
+    one->setFontSize(60);
+    EXPECT_GT(one->getContentSize().height, 1.9f * empty->getContentSize().height);
+
+    // The text is drawn: white glyphs tinted by the colour.
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Label> big = Label::createWithTTF("WW", "HelveticaNeue.ttf", 40);
+    big->setColor({255, 0, 0});
+    big->setPosition(32, 32);
+    scene->addChild(big);
+    Director::getInstance()->runWithScene(scene);
+    session.stepFrame();
+    Image shot = session.captureFrame();
+    int red = 0;
+    for (int y = 0; y < 64; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            Color4B p = shot.pixel(x, y);
+            red += p.r > 200 && p.g < 60 && p.b < 60 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 50);
+
+    takeRecordedLog();
+    EXPECT_FALSE(Label::createWithTTF("x", "Broken.ttf", 30));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "Broken.ttf"));
+    EXPECT_FALSE(Label::createWithTTF("x", "Nowhere.ttf", 30));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "Nowhere.ttf"));
+    EXPECT_FALSE(Label::createWithTTF("x", "HelveticaNeue.ttf", 0));
+    EXPECT_FALSE(big->setFontName("Nowhere.ttf"));
+    EXPECT_EQ(big->getFontName(), "HelveticaNeue.ttf");
+}
+
+}  // namespace
