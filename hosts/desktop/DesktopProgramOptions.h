@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+
+// The command line of the `reversi` program.
+//
+//     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
+//     reversi --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
+//             --script FILE|-
+//     reversi --help
+struct DesktopProgramOptions {
+    struct FrameSize {
+        int width = 0;
+        int height = 0;
+    };
+
+    bool help = false;
+    bool headless = false;
+    // The device frame to emulate, in pixels; the design-resolution rule applies to it.
+    std::optional<FrameSize> frameSize;
+    // "en" or "ru"; without it the environment's locale decides.
+    std::optional<std::string> language;
+    std::optional<std::filesystem::path> dataDir;
+    // Installs a seeded source of coin flips so that a run repeats exactly.
+    std::optional<std::uint64_t> seed;
+    // The script of a headless run; "-" reads standard input as lines arrive.
+    std::optional<std::string> script;
+
+    // The frame of a headless run when none is given: a tall phone.
+    static constexpr FrameSize defaultHeadlessFrame{640, 1136};
+
+    // What parsing found: the options, or the message that tells what is wrong.
+    struct Parsed;
+    static Parsed parse(std::span<const std::string_view> arguments);
+
+    // The text of `--help`, beginning with "Usage:".
+    static std::string usage(std::string_view programName);
+};
+
+struct DesktopProgramOptions::Parsed {
+    DesktopProgramOptions options;
+    // Empty when the command line is good.
+    std::string error;
+    bool ok() const { return error.empty(); }
+};

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "hosts/desktop/DesktopProgramOptions.h"
+
+namespace {
+
+DesktopProgramOptions::Parsed parse(std::vector<std::string_view> arguments) {
+    return DesktopProgramOptions::parse(arguments);
+}
+
+TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
+    const auto parsed = parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir",
+                               "/tmp/r d", "--seed", "18446744073709551615", "--script", "-"});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    const DesktopProgramOptions& options = parsed.options;
+    EXPECT_TRUE(options.headless);
+    ASSERT_TRUE(options.frameSize);
+    EXPECT_EQ(options.frameSize->width, 720);
+    EXPECT_EQ(options.frameSize->height, 1280);
+    EXPECT_EQ(options.language, "ru");
+    EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/r d"));
+    EXPECT_EQ(options.seed, 18446744073709551615ull);
+    EXPECT_EQ(options.script, "-");
+}
+
+TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
+    const auto parsed = parse({});
+    ASSERT_TRUE(parsed.ok()) << parsed.error;
+    EXPECT_FALSE(parsed.options.headless);
+    EXPECT_FALSE(parsed.options.frameSize);
+    EXPECT_FALSE(parsed.options.seed);
+}
+
+TEST(ProgramOptions, HelpWinsOverMistakes) {
+    const auto parsed = parse({"--frame-size", "oops", "--help"});
+    EXPECT_TRUE(parsed.ok());
+    EXPECT_TRUE(parsed.options.help);
+    EXPECT_TRUE(DesktopProgramOptions::usage("reversi").starts_with("Usage:"));
+}
+
+struct BadLine {
+    std::vector<std::string_view> arguments;
+    const char* mentions;
+};
+
+class ProgramOptionsRejects : public testing::TestWithParam<BadLine> {};
+
+TEST_P(ProgramOptionsRejects, WithAMessageNamingTheProblem) {
+    const auto parsed = parse(GetParam().arguments);
+    ASSERT_FALSE(parsed.ok());
+    EXPECT_NE(parsed.error.find(GetParam().mentions), std::string::npos) << parsed.error;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, ProgramOptionsRejects,
+    testing::Values(BadLine{{"--frame-size", "720"}, "--frame-size"},
+                    BadLine{{"--frame-size", "720x"}, "--frame-size"},
+                    BadLine{{"--frame-size", "-720x1280"}, "--frame-size"},
+                    BadLine{{"--frame-size", "0x0"}, "--frame-size"},
+                    BadLine{{"--frame-size", "720x1280x3"}, "--frame-size"},
+                    BadLine{{"--frame-size", "99999x1280"}, "--frame-size"},
+                    BadLine{{"--lang", "de"}, "--lang"}, BadLine{{"--lang", "EN "}, "--lang"},
+                    BadLine{{"--seed", "12a"}, "--seed"}, BadLine{{"--seed", "-1"}, "--seed"},
+                    BadLine{{"--seed", "18446744073709551616"}, "--seed"},
+                    BadLine{{"--data-dir"}, "--data-dir"}, BadLine{{"--data-dir="}, "--data-dir"},
+                    BadLine{{"--script", "x.txt"}, "--headless"},
+                    BadLine{{"--headless"}, "--script"},
+                    BadLine{{"--headless=yes", "--script", "-"}, "--headless"},
+                    BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}));
+
+}  // namespace
