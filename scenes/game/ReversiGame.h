@@ -1,0 +1,291 @@
+#pragma once
+
+#include <array>
+#include <functional>
+#include <string>
+
+#include "core/Board.h"
+#include "core/BoardPresenter.h"
+#include "engine/Animation.h"
+#include "engine/Color3B.h"
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/Label.h"
+#include "engine/Layer.h"
+#include "engine/LayerColor.h"
+#include "engine/RefPtr.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture2D.h"
+#include "engine/Touch.h"
+#include "widgets/MyLabel.h"
+#include "widgets/TouchableSprite.h"
+
+// The layer that shows and runs every game, alone in a scene of its own. There is one for the
+// whole run: games are swapped in and out of it by replaying their records. Its work is split
+// by concern: lifecycle (ReversiGameLifecycle.cpp), the turn flow and the computer's turn
+// (ReversiGameTurnFlow.cpp, ReversiGameCpuTurn.cpp), records (ReversiGameRecords.cpp), the
+// board view (ReversiGameBoardView.cpp), the players panel (ReversiGamePanel.cpp), the message
+// windows (ReversiGameWindows.cpp) and the two themes (ReversiGameSkins.cpp).
+class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
+  public:
+    // Theme values of `skin`.
+    static constexpr int skin_modern = 0;
+    static constexpr int skin_classic = 1;
+    static constexpr int skin_none = 2;
+
+    // Tags the other parts of the program look for.
+    static constexpr int menuButtonTag = 662;
+    static constexpr int tapTag = 174;
+    static constexpr int indicatorSettleTag = 1289;
+
+    // ---- lifecycle ----
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<ReversiGame> create();
+    static engine::Scene* getSharedScene();
+    static ReversiGame* sharedInstance();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    void menuPressed(bool fromWindow);
+    static void goToMainMenu();
+    void removeChildrens();
+
+    // What brings the main menu back when a game is left; the menu installs it when it is
+    // built. Without it leaving a game only logs.
+    static void setMainMenuOpener(std::function<void()> opener);
+
+    // ---- records ----
+    static void setCurrentData(const char* record);
+    void undoPressed();
+    void createNewGame();
+
+    // ---- turn flow ----
+    void startYourTurn();
+    void setVariant();
+    static void dataSendedSuccessful(char move);
+    void sendCpuData();
+    static void refreshScore();
+    static void dataSendedWithError();
+    void chooseBlackTurn();
+    void chooseWhiteTurn();
+    void noTurnsOkPressed();
+    void startCpuTurn();
+
+    // Lesson turns; the lesson itself lives in its own file once it is built.
+    void startLessonYourTurn();
+    void startLessonCpuTurn();
+
+    // ---- board view ----
+    void playEffectAfterDelay(const std::string& value);
+    void showTap(const engine::Touch* touch);
+    void destroyTap(engine::Node* tap);
+    float getRotateAngle();
+    void rotationEnded();
+    void buttonTouchBegan(engine::Node* node);
+    void buttonTouchEnded(engine::Node* label);
+    void buttonTouchCanceled();
+    void nullFunction() {}
+    void newStaticGame();
+    void clearTurn();
+    float newTurn(int x, int y, bool animate);
+    void fillVariantArr();
+
+    // ---- players panel ----
+    // False (logged) when a font of the panel cannot be loaded.
+    bool initLabels();
+    void setScoreData();
+    void setRedTurn();
+    void setBlueTurn();
+    void setPlayerData();
+    void fadeIn();
+    void fadeOut();
+    void receiveMyPhoto(engine::RefPtr<engine::Texture2D> texture);
+    void receiveEnemyPhoto(engine::RefPtr<engine::Texture2D> texture);
+    void receiveEnemyName(const char* name);
+    void setMessageScoreData();
+
+    // ---- message windows ----
+    void initMessageWindowGraphic(bool firstBackground, bool oneButton, const std::string* title,
+                                  const std::string* text, const std::string* caption1,
+                                  const std::string* caption2);
+    void showWindow(TouchableSprite* window, float delay, bool withSound);
+    void closeWindow(TouchableSprite* window);
+    void quickCloseWindow(TouchableSprite* window);
+    void showChooseMessage();
+    void showNoTurnsMessage();
+    void showOpponentQuitMessage();
+    void showWin();
+    static void enemyQuitFromGame();
+
+    // ---- themes ----
+    static void setClassicSkin();
+    static void setIOS7Skin();
+
+    // ---- what a player or a test can read ----
+    const reversi::Board& board() const { return board_; }
+    int skin() const { return skin_; }
+    int cpuLevel() const { return cpuLevel_; }
+    bool yourTurn() const { return yourTurn_; }
+    bool inputEnabled() const { return inputEnabled_; }
+    bool moveInProgress() const { return moveInProgress_; }
+    bool gameOver() const { return gameOver_; }
+    bool choiceOpen() const { return choiceOpen_; }
+    bool resultShown() const { return resultShown_; }
+    const std::string& currentRecord() const { return currentRecord_; }
+    int boardLeft() const { return boardLeft_; }
+    int boardTop() const { return boardTop_; }
+    int boardTopBase() const { return boardTopBase_; }
+    engine::Label* scoreIndicator() const { return scoreIndicator_.get(); }
+    engine::Label* myScore() const { return myScore_.get(); }
+    engine::Label* enemyScore() const { return enemyScore_.get(); }
+    engine::Label* myNameLabel() const { return myNameLabel_.get(); }
+    engine::Label* enemyNameLabel() const { return enemyNameLabel_.get(); }
+    engine::Label* undoCaption() const { return undoCaption_.get(); }
+    engine::Label* menuCaption() const { return menuCaption_.get(); }
+    TouchableSprite* messageWindow() const { return messageWindow_.get(); }
+    TouchableSprite* windowButton(int index) const;
+    engine::Label* windowTitle() const { return windowTitle_.get(); }
+    engine::Sprite* cellDisc(int cell) const;
+    engine::Sprite* moveMarker(int cell) const;
+    engine::EventListenerTouchOneByOne* touchListener() const { return touchListener_.get(); }
+    // The flip sequence that turns a disc to black (true) or to white (false).
+    engine::Animation* flipAnimation(bool toBlack) const {
+        return toBlack ? whiteToBlackAnimation_.get() : blackToWhiteAnimation_.get();
+    }
+    TouchableSprite* menuButton() const { return menuButton_.get(); }
+    TouchableSprite* undoButton() const { return undoButton_.get(); }
+
+    ReversiGame();
+
+  protected:
+    ~ReversiGame() override;
+
+  private:
+    // BoardPresenter: how the rules' changes look on this board.
+    void applyColourLook(int cell, bool black) override;
+    void showStartPosition(const reversi::CellList<64>& discs) override;
+    void presentPlacedDisc(int cell, reversi::DiscPlacement placement) override;
+    float presentFlip(int cell, int k, bool moverBlack) override;
+    void presentGameOver(float afterSeconds) override;
+
+    // Runs a turn-flow step after a delay, unless a game has been (re)opened meanwhile.
+    void runTurnStep(float delay, std::function<void()> step);
+    // Drops every pending step and animation of the previous game before a board is rebuilt.
+    void dropPendingSteps();
+    // Stores the move byte under the record of the current mode.
+    void recordMove(char move);
+    void clearRecord();
+    std::string recordOfMode() const;
+    int levelForMode(int currentLevel) const;
+    bool localPlayerIsBlack() const;
+    bool yoursForPanel() const;
+    void startIndicatorSpin();
+    void retireMarkers(bool moverBlack);
+    void adaptLevelAfterGame();
+    bool onBoardTouchBegan(engine::Touch* touch);
+    void onBoardTouchEnded(engine::Touch* touch);
+    void applyPlayerMove(int x, int y);
+    void showMarker(int cell, bool lesson);
+    void disarmWindowButtons();
+    void closeOpenWindow();
+    bool windowIsOpen() const;
+    void applySkin(int skin);
+    void buildBoardSprites();
+    void buildClassicSkin();
+    void buildModernSkin();
+    void buildSkinButtons();
+    void receivePhoto(engine::RefPtr<engine::Texture2D> texture, bool mine);
+    engine::Color3B colourOfSide(bool black) const;
+
+    static engine::RefPtr<engine::Scene> m_sharedScene;
+    static ReversiGame* m_sharedGame;
+    static int discSoundCount;
+    static std::function<void()> mainMenuOpener;
+
+    reversi::Board board_;
+
+    // Per cell, indexed by cell index.
+    std::array<engine::RefPtr<engine::Sprite>, 64> cellDiscs_{};
+    std::array<engine::RefPtr<engine::Sprite>, 64> moveMarkers_{};
+    std::array<engine::RefPtr<engine::Sprite>, 64> flipOverlays_{};
+
+    // Turn state.
+    bool yourTurn_ = false;
+    bool inputEnabled_ = false;
+    bool moveInProgress_ = false;
+    bool gameOver_ = false;
+    bool choiceOpen_ = false;
+    bool fullReplay_ = false;
+    bool resultShown_ = false;
+    bool quietClose_ = false;
+    char pendingCpuMove_ = 0;
+    int cpuLevel_ = 0;
+    // Counts the games opened in this scene; a delayed step of an earlier one does nothing.
+    unsigned gameGeneration_ = 0;
+    std::string currentRecord_;
+
+    // Layout, in design points.
+    float windowWidth_ = 0.0f;
+    float windowHeight_ = 0.0f;
+    float centreX_ = 0.0f;
+    float centreY_ = 0.0f;
+    int boardLeft_ = 0;
+    int boardTopBase_ = 0;
+    int boardTop_ = 0;
+
+    // Theme.
+    int skin_ = skin_none;
+    engine::Color3B blackColor_{0, 0, 0};
+    engine::Color3B whiteColor_{255, 255, 255};
+
+    // Panel.
+    engine::RefPtr<engine::Label> scoreIndicator_;
+    engine::RefPtr<engine::Label> myScore_;
+    engine::RefPtr<engine::Label> enemyScore_;
+    engine::RefPtr<engine::Label> myNameLabel_;
+    engine::RefPtr<engine::Label> enemyNameLabel_;
+    engine::RefPtr<engine::Label> menuCaption_;
+    engine::RefPtr<engine::Label> undoCaption_;
+    engine::RefPtr<MyLabel> lessonLabel_;
+    engine::RefPtr<engine::Sprite> myAvatarMask_;
+    engine::RefPtr<engine::Sprite> enemyAvatarMask_;
+    engine::RefPtr<engine::Sprite> myAnonymousAvatar_;
+    engine::RefPtr<engine::Sprite> enemyAnonymousAvatar_;
+    engine::RefPtr<engine::Sprite> cpuAvatar_;
+    engine::RefPtr<engine::Sprite> myPhoto_;
+    engine::RefPtr<engine::Sprite> enemyPhoto_;
+    engine::RefPtr<engine::Sprite> blackDiscIcon_;
+    engine::RefPtr<engine::Sprite> whiteDiscIcon_;
+
+    // Theme pictures.
+    engine::RefPtr<engine::Sprite> boardPicture_;
+    engine::RefPtr<engine::Sprite> classicBackground_;
+    engine::RefPtr<engine::Sprite> classicCover_;
+    engine::RefPtr<engine::LayerColor> modernBackground_;
+    engine::RefPtr<engine::LayerColor> modernCover_;
+    engine::RefPtr<engine::LayerColor> windowDimmer_;
+    engine::RefPtr<engine::Sprite> buttonHighlight_;
+    engine::RefPtr<engine::Sprite> lessonFinger_;
+    engine::RefPtr<TouchableSprite> menuButton_;
+    engine::RefPtr<TouchableSprite> undoButton_;
+    engine::RefPtr<engine::Animation> blackToWhiteAnimation_;
+    engine::RefPtr<engine::Animation> whiteToBlackAnimation_;
+
+    // The message window, built on first use and refilled for every message.
+    engine::RefPtr<TouchableSprite> messageWindow_;
+    engine::RefPtr<engine::Label> windowTitle_;
+    engine::RefPtr<MyLabel> windowText_;
+    engine::RefPtr<engine::Label> windowCaption1_;
+    engine::RefPtr<engine::Label> windowCaption2_;
+    engine::RefPtr<TouchableSprite> windowButton1_;
+    engine::RefPtr<TouchableSprite> windowButton2_;
+    engine::RefPtr<engine::Sprite> oneButtonSeparator_;
+    engine::RefPtr<engine::Sprite> twoButtonSeparator_;
+    engine::RefPtr<engine::Label> scoreLeftLabel_;
+    engine::RefPtr<engine::Label> scoreSignLabel_;
+    engine::RefPtr<engine::Label> scoreRightLabel_;
+
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
+};
