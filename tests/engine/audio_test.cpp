@@ -1,0 +1,150 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "engine/AudioEngine.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessSession.h"
+#include "engine/Log.h"
+#include "engine/Resampler.h"
+#include "tests/engine/support/EngineTestSupport.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int sampleRate = 44100;
+
+std::vector<std::int16_t> stereoTone(double frequency, double seconds) {
+    const auto frames = static_cast<std::size_t>(seconds * sampleRate);
+    std::vector<std::int16_t> samples(frames * 2);
+    for (std::size_t i = 0; i < frames; ++i) {
+        double value =
+            std::sin(2.0 * std::numbers::pi * frequency * static_cast<double>(i) / sampleRate);
+        auto sample = static_cast<std::int16_t>(std::lround(value * 20000.0));
+        samples[2 * i] = sample;
+        samples[2 * i + 1] = sample;
+    }
+    return samples;
+}
+
+// Frequency of the left channel from its rising zero crossings.
+double measuredFrequency(const std::vector<std::int16_t>& samples, int rate) {
+    int crossings = 0;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    for (std::size_t i = 2; i < samples.size(); i += 2) {
+        if (samples[i - 2] < 0 && samples[i] >= 0) {
+            if (crossings == 0) {
+                first = i / 2;
+            }
+            last = i / 2;
+            ++crossings;
+        }
+    }
+    if (crossings < 2) {
+        return 0.0;
+    }
+    return (crossings - 1) * static_cast<double>(rate) / static_cast<double>(last - first);
+}
+
+void writeWav(const std::string& path, const std::vector<std::int16_t>& samples) {
+    std::ofstream out(path, std::ios::binary);
+    auto put32 = [&](std::uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto put16 = [&](std::uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    const auto bytes = static_cast<std::uint32_t>(samples.size() * 2);
+    out.write("RIFF", 4);
+    put32(36 + bytes);
+    out.write("WAVEfmt ", 8);
+    put32(16);
+    put16(1);
+    put16(2);
+    put32(sampleRate);
+    put32(sampleRate * 4);
+    put16(4);
+    put16(16);
+    out.write("data", 4);
+    put32(bytes);
+    out.write(reinterpret_cast<const char*>(samples.data()), static_cast<std::streamsize>(bytes));
+}
+
+TEST(Pitch, ResamplingRaisesTheToneByThePitchAndShortensIt) {
+    std::vector<std::int16_t> tone = stereoTone(440.0, 0.5);
+    ASSERT_NEAR(measuredFrequency(tone, sampleRate), 440.0, 1.0);
+    struct Case {
+        double pitch;
+        double frequency;
+    };
+    for (Case c : {Case{1.5, 660.0}, Case{1.1, 484.0}, Case{0.5, 220.0}, Case{2.0, 880.0}}) {
+        std::vector<std::int16_t> pitched = resamplePitch(tone, 2, c.pitch);
+        EXPECT_NEAR(measuredFrequency(pitched, sampleRate), c.frequency, c.frequency * 0.005)
+            << "pitch " << c.pitch;
+        EXPECT_NEAR(static_cast<double>(pitched.size()), static_cast<double>(tone.size()) / c.pitch,
+                    4.0);
+    }
+    EXPECT_EQ(resamplePitch(tone, 2, 0.0), tone);
+    EXPECT_TRUE(resamplePitch({}, 2, 1.5).empty());
+}
+
+class Sound : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        setLogEcho(false);
+        ASSERT_TRUE(session.isReady());
+        FileUtils::getInstance()->setSearchPaths({folder.path().string()});
+        writeWav(folder.file("tone.wav"), stereoTone(440.0, 0.5));
+        takeRecordedLog();
+    }
+    enginetest::TemporaryFolder folder;
+    HeadlessSession session{HeadlessSession::Options{16, 16}};
+};
+
+TEST_F(Sound, PitchedEffectsAreResampledOnceAndRecordedWhenStarted) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    ASSERT_TRUE(audio->preloadEffect("tone.wav"));
+    const PcmSound* original = audio->samplesFor("tone.wav", 1.0f);
+    ASSERT_NE(original, nullptr) << "the silent output still decodes";
+    const PcmSound* pitched = audio->samplesFor("tone.wav", 1.5f);
+    ASSERT_NE(pitched, nullptr);
+    EXPECT_NEAR(measuredFrequency(pitched->samples, pitched->sampleRate),
+                1.5 * measuredFrequency(original->samples, original->sampleRate), 3.0);
+    EXPECT_EQ(audio->samplesFor("tone.wav", 1.5f), pitched) << "kept per file and pitch";
+
+    EXPECT_NE(audio->playEffect("tone.wav", false, 1.5f, -0.5f, 0.8f), 0u);
+    EXPECT_NE(audio->playEffect("tone.wav"), 0u);
+    std::vector<PlayedEffect> played = audio->takePlayedEffects();
+    ASSERT_EQ(played.size(), 2u);
+    EXPECT_EQ(played[0].file, "tone.wav");
+    EXPECT_FLOAT_EQ(played[0].pitch, 1.5f);
+    EXPECT_FLOAT_EQ(played[0].pan, -0.5f);
+    EXPECT_FLOAT_EQ(played[0].gain, 0.8f);
+    EXPECT_FLOAT_EQ(played[1].pitch, 1.0f);
+    EXPECT_TRUE(audio->takePlayedEffects().empty()) << "read and cleared";
+
+    audio->pauseAllEffects();
+    audio->resumeAllEffects();
+    audio->unloadEffect("tone.wav");
+    EXPECT_FALSE(audio->isEffectLoaded("tone.wav"));
+}
+
+TEST_F(Sound, MissingOrBrokenSoundsAreLoggedAndDoNotPlay) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    EXPECT_FALSE(audio->preloadEffect("absent.mp3"));
+    EXPECT_EQ(audio->playEffect("absent.mp3"), 0u);
+    enginetest::writeText(folder.file("broken.mp3"), "no sound in here");
+    EXPECT_FALSE(audio->preloadEffect("broken.mp3"));
+    std::vector<std::string> log = takeRecordedLog();
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_NE(log[0].find("absent.mp3"), std::string::npos);
+    EXPECT_NE(log.back().find("broken.mp3"), std::string::npos);
+
+    EXPECT_NE(audio->playEffect("tone.wav", false, -2.0f), 0u) << "a bad pitch plays at 1";
+    EXPECT_FLOAT_EQ(audio->takePlayedEffects().back().pitch, 1.0f);
+}
+
+}  // namespace
