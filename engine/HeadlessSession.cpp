@@ -85,7 +85,12 @@ Image HeadlessSession::captureFrame() {
         return image;
     }
     Director::getInstance()->redraw();
-    backend_->render->readPixels(image);
+    if (backend_->render->readPixels(image)) {
+        // What a screen shows is opaque, whatever blending left in the alpha channel.
+        for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+            image.pixels[i] = 255;
+        }
+    }
     return image;
 }
 
