@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,10 @@ struct TimingCase {
     std::function<RefPtr<Action>(RefPtr<CallFunc> note)> build;
     std::vector<int> expectedFrames;
 };
+
+void PrintTo(const TimingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class ActionTimingTable : public ActionTiming, public ::testing::WithParamInterface<TimingCase> {};
 

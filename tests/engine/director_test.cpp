@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "engine/Director.h"
@@ -27,6 +29,10 @@ struct ShowAllCase {
     float scale;
     PixelRect viewport;
 };
+
+void PrintTo(const ShowAllCase& c, std::ostream* os) {
+    *os << c.frameWidth << "x" << c.frameHeight << " frame";
+}
 
 class ShowAll : public ::testing::TestWithParam<ShowAllCase> {
   protected:
@@ -98,7 +104,11 @@ INSTANTIATE_TEST_SUITE_P(
                       // taller than the design: bars above and below
                       ShowAllCase{640, 1600, 640, 1136, 1.0f, {0, 232, 640, 1136}},
                       ShowAllCase{480, 800, 640, 1066.6667f, 0.75f, {0, 0, 480, 800}},
-                      ShowAllCase{768, 1024, 640, 1136, 0.901408f, {95, 0, 578, 1024}}));
+                      ShowAllCase{768, 1024, 640, 1136, 0.901408f, {95, 0, 578, 1024}}),
+    [](const ::testing::TestParamInfo<ShowAllCase>& param) {
+        return std::to_string(param.param.frameWidth) + "x" +
+               std::to_string(param.param.frameHeight);
+    });
 
 TEST(DirectorClock, StoppedAnimationFreezesActionsUntilStartedAgain) {
     setLogEcho(false);
