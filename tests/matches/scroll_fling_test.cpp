@@ -1,6 +1,7 @@
 // How far and how long the match list glides after the finger lets go.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@ struct FlingCase {
     float endY;
     double milliseconds;
     std::vector<Move> expected;
+    friend void PrintTo(const FlingCase& c, std::ostream* out) { *out << c.name; }
 };
 
 class ScrollFlingTest : public ::testing::TestWithParam<FlingCase> {};
