@@ -1,12 +1,29 @@
 #pragma once
 
+#include <array>
+#include <string>
+#include <vector>
+
+#include "engine/Animation.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
+#include "engine/LayerColor.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Touch.h"
 #include "scenes/menu/ReversiGameMode.h"
+#include "widgets/MyLabel.h"
+#include "widgets/TouchableSprite.h"
 
 // The main menu. It lives for the whole run and keeps the values every other part of the game
 // reads: the chosen mode, the theme in use, the menu page shown and the page being left.
+//
+// Its work is split by concern: the scene and its life (MainMenuLifecycle.cpp), the two
+// themes (MainMenuSkins.cpp), page changes (MainMenuPages.cpp), the animated theme switch
+// (MainMenuThemeSwitch.cpp), the controls (MainMenuHandlers.cpp), the press feedback
+// (MainMenuFeedback.cpp), the message window (MainMenuWindow.cpp) and its messages
+// (MainMenuMessages.cpp). The shared values live in MainMenuState.cpp.
 class MainMenu : public engine::Layer {
   public:
     // Menu pages of currentLocation.
@@ -19,8 +36,10 @@ class MainMenu : public engine::Layer {
     static constexpr int skin_classic = 1;
     static constexpr int skin_none = 2;
 
-    // The one menu scene, built with its layer on the first call.
-    static engine::RefPtr<engine::Scene> scene();
+    // Backgrounds carry this tag and survive every theme build.
+    static constexpr int backgroundTag = 78;
+
+    // ---- the shared values (MainMenuState.cpp) ----
     // The one menu layer; null before the menu has been built.
     static MainMenu* sharedInstance();
 
@@ -48,10 +67,221 @@ class MainMenu : public engine::Layer {
     // The menu exists, is the running scene and shows its main page.
     static bool mapIsVisible();
 
+    // ---- the scene (MainMenuLifecycle.cpp) ----
+    // The one menu scene, built on the first call together with the match list and the game
+    // scene.
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<MainMenu> create();
+
+    // Lets the application reach the menu: the launch screen opens it, and the host's
+    // questions (is the main page shown? close the game) are answered. Called once by the
+    // program before the engine launches.
+    static void connectToApplication();
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+    // The layer's own touch handlers. No listener is registered for them; the touch-ended
+    // handler also runs without a touch when a classic button lets go (buttonTouchCanceled).
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    void onTouchEnded(engine::Touch* touch);
+
+    // Match data from the match service: with data the game scene shows it; without, the
+    // list opens the match that was just created.
+    static void reversiSendData(const char* data);
+
+    // ---- controls (MainMenuHandlers.cpp) ----
+    void onePlayerPressed();
+    void twoPlayersPressed();
+    void internetGamePressed();
+    void menuPressed();
+    void extrasPressed();
+    void gameCenterPressed();
+    void aboutPressed();
+    void facebookPressed();
+    void twitterPressed();
+    void goToTallowby();
+    void promo1Pressed();
+    void promo2Pressed();
+    void promo3Pressed();
+    void promo4Pressed();
+    void promo5Pressed();
+    void destroyTap(engine::Sprite* sprite);
+    void haveNewEvents();
+    void loadMatches();
+    void nullFunction() {}
+
+    // ---- buttons and pages (MainMenuPages.cpp) ----
+    void lockButtons();
+    void unlockButtons();
+    void pressentInMenu();
+    void changeMenuLabels();
+    void fadeOutLabels();
+    void fadeOutInLabels(float delay);
+    void fadeInLabels();
+    void hideHeader(float duration);
+    void showHeader(float duration);
+    void rotateChip(engine::Node* disc);
+    // The classic discs stop and turn transparent while a game opens over the menu.
+    void hideDiscs();
+
+    // ---- press feedback (MainMenuFeedback.cpp) ----
+    void buttonTouchBegan(engine::Node* node);
+    void buttonTouchEnded(engine::Node* label);
+    void buttonTouchCanceled();
+
+    // ---- themes (MainMenuSkins.cpp, MainMenuThemeSwitch.cpp) ----
+    void initLabels();
+    void setIOS7Skin();
+    void setClassicSkin();
+    void removeChildrens();
+    void goToIOS7Skin();
+    void goToClassicSkin();
+    void animateSwitchToModern();
+    void animateSwitchToClassic();
+
+    // ---- the message window (MainMenuWindow.cpp) ----
+    // Builds the window on first use, then refills and lays it out; null texts hide their
+    // element. It is not shown.
+    void initMessageWindowGraphic(bool firstBackground, bool oneButton, const std::string* title,
+                                  const std::string* text, const std::string* caption1,
+                                  const std::string* caption2);
+    void showWindow(TouchableSprite* window, float delay);
+    void closeWindow(TouchableSprite* window);
+    // Both window buttons do nothing from now on (a game is being opened).
+    void disarmWindowButtons();
+
+    // ---- messages (MainMenuMessages.cpp) ----
+    void showNewGameOrContinueOldMessage(TouchableSprite* itemButton);
+    void showShareMessage();
+
+    // ---- what the rest of the game and the tests read ----
+    const std::vector<engine::RefPtr<TouchableSprite>>& menuButtons() const { return menuButtons_; }
+    const std::vector<engine::RefPtr<engine::Label>>& menuLabels() const { return menuLabels_; }
+    engine::Label* titleLabel() const { return titleLabel_.get(); }
+    engine::Label* classicThemeLabel() const { return classicThemeLabel_.get(); }
+    engine::Label* modernThemeLabel() const { return modernThemeLabel_.get(); }
+    engine::Label* backLabel() const { return backLabel_.get(); }
+    TouchableSprite* header() const { return header_.get(); }
+    TouchableSprite* bottomPanel() const { return bottomPanel_.get(); }
+    TouchableSprite* backButton() const { return backButton_.get(); }
+    TouchableSprite* leaderboardButton() const { return leaderboardButton_.get(); }
+    TouchableSprite* classicThemeButton() const { return classicThemeButton_.get(); }
+    TouchableSprite* modernThemeButton() const { return modernThemeButton_.get(); }
+    TouchableSprite* upperDisc() const { return upperDisc_.get(); }
+    TouchableSprite* lowerDisc() const { return lowerDisc_.get(); }
+    engine::LayerColor* dimLayer() const { return dimLayer_.get(); }
+    TouchableSprite* messageWindow() const { return messageWindow_.get(); }
+    engine::Label* windowTitle() const { return windowTitle_.get(); }
+    MyLabel* windowText() const { return windowText_.get(); }
+    engine::Label* windowCaption1() const { return windowCaption1_.get(); }
+    engine::Label* windowCaption2() const { return windowCaption2_.get(); }
+    TouchableSprite* windowButton1() const { return windowButton1_.get(); }
+    TouchableSprite* windowButton2() const { return windowButton2_.get(); }
+    // The window is open: at least half visible, so that it takes touches.
+    bool windowIsOpen() const;
+
   protected:
+    MainMenu();
+    ~MainMenu() override;
+
     // Called by the menu when it builds its scene graph.
     static void setSharedInstance(MainMenu* menu, engine::RefPtr<engine::Scene> scene);
 
     static engine::RefPtr<engine::Scene> m_sharedScene;
     static MainMenu* m_sharedMainMenu;
+
+  private:
+    // Which way a theme switch goes.
+    enum class Theme { modern, classic };
+
+    // Skins.
+    void buildSkin(Theme theme);
+    void showBackground(Theme theme);
+    void swapAtlases(Theme theme);
+    void makeDimLayer();
+    void makeHeader(Theme theme);
+    void makeItemButtons(Theme theme);
+    void makeBottomPanel(Theme theme);
+    void makeThemeButtons(Theme theme);
+    void placeCaptions();
+    void styleKeptLabels(Theme theme);
+    void makeClassicExtras();
+    void showThemePageOfNewSkin(Theme theme);
+    void showMainPageOfNewSkin(Theme theme);
+    void reskinOthers(Theme theme);
+    // The partner of item i that fades with its label: the classic button or the modern
+    // separator.
+    engine::Node* itemPartner(std::size_t index) const;
+
+    // Pages.
+    engine::Vec2 backPositionOnThemePage() const;
+    // Puts the back label and the back button back in their places on the bottom panel.
+    void restoreBackControls();
+    // Converts a point of the layer into the bottom panel's own coordinates.
+    engine::Vec2 layerPointInPanel(engine::Vec2 point) const;
+    void placeTitle(float fontSize, float above);
+    void startDiscFlips(bool fadeIn);
+    void fadeThemePage(bool in);
+
+    // Theme switch.
+    void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
+
+    // Window.
+    void createMessageWindow();
+    void createWindowParts();
+    void createWindowExtras();
+    void layoutWindow(bool oneButton);
+    engine::Size windowSize() const;
+
+    // Starting a mode from the main page.
+    void startMode(reversi_game mode, std::size_t itemIndex);
+
+    engine::Size winSize_;
+    engine::Vec2 winCenter_;
+
+    std::vector<engine::RefPtr<TouchableSprite>> menuButtons_;
+    std::vector<engine::RefPtr<engine::Label>> menuLabels_;
+    engine::RefPtr<engine::Label> titleLabel_;
+    engine::RefPtr<engine::Label> classicThemeLabel_;
+    engine::RefPtr<engine::Label> modernThemeLabel_;
+
+    engine::RefPtr<TouchableSprite> header_;
+    engine::RefPtr<TouchableSprite> bottomPanel_;
+    engine::RefPtr<engine::Label> backLabel_;
+    engine::RefPtr<TouchableSprite> backButton_;
+    engine::RefPtr<TouchableSprite> leaderboardButton_;
+    engine::RefPtr<TouchableSprite> classicThemeButton_;
+    engine::RefPtr<TouchableSprite> modernThemeButton_;
+    std::vector<engine::RefPtr<engine::Sprite>> itemSeparators_;
+    engine::RefPtr<engine::Sprite> themePageSeparator_;
+
+    engine::RefPtr<engine::LayerColor> modernBackground_;
+    engine::RefPtr<engine::Sprite> classicBackground_;
+    engine::RefPtr<engine::LayerColor> dimLayer_;
+    engine::RefPtr<engine::LayerColor> themePreview_;
+
+    engine::RefPtr<engine::Sprite> bigButtonHighlight_;
+    engine::RefPtr<engine::Sprite> smallButtonHighlight_;
+    engine::RefPtr<TouchableSprite> upperDisc_;
+    engine::RefPtr<TouchableSprite> lowerDisc_;
+    engine::RefPtr<engine::Animation> blackToWhiteAnimation_;
+    engine::RefPtr<engine::Animation> whiteToBlackAnimation_;
+
+    // The message window, built on first use and refilled for every message.
+    engine::RefPtr<TouchableSprite> messageWindow_;
+    engine::RefPtr<engine::Label> windowTitle_;
+    engine::RefPtr<MyLabel> windowText_;
+    engine::RefPtr<engine::Label> windowCaption1_;
+    engine::RefPtr<engine::Label> windowCaption2_;
+    engine::RefPtr<TouchableSprite> windowButton1_;
+    engine::RefPtr<TouchableSprite> windowButton2_;
+    engine::RefPtr<engine::Sprite> oneButtonSeparator_;
+    engine::RefPtr<engine::Sprite> twoButtonSeparator_;
+    engine::RefPtr<TouchableSprite> logoButton_;
+    std::array<engine::RefPtr<TouchableSprite>, 4> promoButtons_{};
+    engine::RefPtr<TouchableSprite> facebookButton_;
+    engine::RefPtr<TouchableSprite> twitterButton_;
 };

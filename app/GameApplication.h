@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include "engine/Application.h"
+#include "engine/Size.h"
+
+// The application object the engine calls: at launch it fixes the design resolution and shows
+// the launch screen; going to the background pauses the frame loop and every sound, coming
+// back resumes them. Nothing is saved then, since every move is stored as it is made.
+class GameApplication : public engine::Application {
+  public:
+    // `emulatedFrame` stands for the device frame in pixels when the window only shows a
+    // device of another size (the desktop's --frame-size); the design resolution follows it.
+    explicit GameApplication(std::optional<engine::Size> emulatedFrame = std::nullopt)
+        : emulatedFrame_(emulatedFrame) {}
+
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+
+  private:
+    std::optional<engine::Size> emulatedFrame_;
+};

@@ -1,0 +1,145 @@
+#include "app/LaunchScene.h"
+
+#include <utility>
+
+#include "app/Localization.h"
+#include "app/PlatformCalls.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/FadeIn.h"
+#include "engine/actions/Sequence.h"
+
+namespace {
+
+constexpr float splashFadeIn = 1.0f;
+constexpr float crossFadeToMenu = 0.5f;
+
+LaunchScene::MainMenuMaker& mainMenuMaker() {
+    static LaunchScene::MainMenuMaker maker;
+    return maker;
+}
+
+bool isBareFileName(std::string_view name) {
+    if (name.empty() || name.find("..") != std::string_view::npos) {
+        return false;
+    }
+    for (const char c : name) {
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+engine::RefPtr<engine::Scene> LaunchScene::scene() {
+    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
+    engine::RefPtr<LaunchScene> layer = create();
+    if (!scene || !layer) {
+        return nullptr;
+    }
+    scene->addChild(layer);
+    return scene;
+}
+
+engine::RefPtr<LaunchScene> LaunchScene::create() {
+    engine::RefPtr<LaunchScene> layer(new LaunchScene());
+    if (!layer->init()) {
+        return nullptr;
+    }
+    return layer;
+}
+
+std::string LaunchScene::splashFileName(std::string_view hostText, bool classic) {
+    const char* fallback = classic ? defaultClassicSplash : defaultModernSplash;
+    if (!isBareFileName(hostText)) {
+        // The text is data from the host: logged through "%s", never used as a path.
+        engine::log("LaunchScene: splash name \"%s\" is not a file of the resources; showing %s",
+                    std::string(hostText).c_str(), fallback);
+        return fallback;
+    }
+    return std::string(hostText);
+}
+
+bool LaunchScene::isLaunchScene(const engine::Scene* scene) {
+    if (scene == nullptr) {
+        return false;
+    }
+    for (const auto& child : scene->getChildren()) {
+        if (dynamic_cast<const LaunchScene*>(child.get()) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool LaunchScene::init() {
+    if (!engine::Layer::init()) {
+        return false;
+    }
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const bool classic = PlatformCalls::isClassicSkin();
+    const std::string name = splashFileName(
+        Localization::getString(classic ? "DEFAULT_CLASSIC" : "DEFAULT_MODERN"), classic);
+
+    engine::RefPtr<engine::Sprite> splash = engine::Sprite::create(name);
+    if (!splash) {
+        const char* fallback = classic ? defaultClassicSplash : defaultModernSplash;
+        if (name != fallback) {
+            engine::log("LaunchScene: no splash picture %s; showing %s", name.c_str(), fallback);
+            splash = engine::Sprite::create(fallback);
+        }
+    }
+    if (splash) {
+        splash->setPosition(window.width * 0.5f, window.height * 0.5f);
+        splash->setOpacity(0);
+        addChild(splash, 1, splashTag);
+    } else {
+        // Without a picture the menu still comes after the same time.
+        engine::log("LaunchScene: no splash picture at all");
+    }
+    return true;
+}
+
+void LaunchScene::onEnter() {
+    engine::Layer::onEnter();
+    engine::Node* carrier = getChildByTag(splashTag);
+    engine::RefPtr<engine::FiniteTimeAction> wait =
+        carrier != nullptr
+            ? engine::RefPtr<engine::FiniteTimeAction>(engine::FadeIn::create(splashFadeIn))
+            : engine::RefPtr<engine::FiniteTimeAction>(engine::DelayTime::create(splashFadeIn));
+    if (carrier == nullptr) {
+        carrier = this;
+    }
+    carrier->runAction(engine::Sequence::create(
+        wait, engine::RefPtr<engine::FiniteTimeAction>(
+                  engine::CallFunc::create([this]() { callMainMenu(); }))));
+}
+
+void LaunchScene::setMainMenuMaker(MainMenuMaker maker) {
+    mainMenuMaker() = std::move(maker);
+}
+
+void LaunchScene::callMainMenu() {
+    if (!mainMenuMaker()) {
+        engine::log("LaunchScene: there is no main menu to open");
+        return;
+    }
+    engine::RefPtr<engine::Scene> menu = mainMenuMaker()();
+    if (!menu) {
+        engine::log("LaunchScene: the main menu could not be built");
+        return;
+    }
+    engine::Director* director = engine::Director::getInstance();
+    director->setDepthTest(true);
+    director->replaceScene(menu, crossFadeToMenu);
+}
+
+void LaunchScene::onExit() {
+    removeAllChildren(true);
+    engine::Layer::onExit();
+}

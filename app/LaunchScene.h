@@ -1,0 +1,47 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/Layer.h"
+#include "engine/RefPtr.h"
+#include "engine/Scene.h"
+
+// The launch screen: the splash picture of the stored theme and the player's language fades
+// in over 1.0 s, then the main menu cross-fades over it in 0.5 s.
+class LaunchScene : public engine::Layer {
+  public:
+    // The tag of the splash picture.
+    static constexpr int splashTag = 100;
+
+    // A new scene holding a new launch layer; null when it cannot be made.
+    static engine::RefPtr<engine::Scene> scene();
+    static engine::RefPtr<LaunchScene> create();
+
+    // The splash picture's file named by the host's text for the theme. Only a bare file
+    // name of the resources folder is taken; anything else (a path, "..", an empty text)
+    // falls back to the theme's own splash.
+    static std::string splashFileName(std::string_view hostText, bool classic);
+    static constexpr const char* defaultClassicSplash = "default_classic.png";
+    static constexpr const char* defaultModernSplash = "default_modern.png";
+
+    // Builds the main menu and cross-fades to it.
+    void callMainMenu();
+
+    // What builds the main menu's scene. The menu installs it (MainMenu::connectToApplication)
+    // before the engine launches; the application shell does not depend on the scenes.
+    using MainMenuMaker = std::function<engine::RefPtr<engine::Scene>()>;
+    static void setMainMenuMaker(MainMenuMaker maker);
+
+    // Whether `scene` is a launch screen.
+    static bool isLaunchScene(const engine::Scene* scene);
+
+    bool init() override;
+    void onEnter() override;
+    void onExit() override;
+
+  protected:
+    LaunchScene() = default;
+    ~LaunchScene() override = default;
+};

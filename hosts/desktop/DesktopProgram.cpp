@@ -1,0 +1,159 @@
+#include "hosts/desktop/DesktopProgram.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/GameApplication.h"
+#include "app/HostBridge.h"
+#include "app/PlatformCalls.h"
+#include "core/RandomBitSource.h"
+#include "core/SeededRandomBitSource.h"
+#include "engine/DesktopRunner.h"
+#include "engine/Engine.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessRunner.h"
+#include "engine/Log.h"
+#include "engine/storage/SqliteSettingsStore.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "hosts/desktop/DesktopProgramCommands.h"
+#include "hosts/desktop/LanguageChoice.h"
+#include "scenes/menu/MainMenu.h"
+
+namespace {
+
+// What the game stands on for one run; taken down again in reverse order.
+class ProgramSetUp {
+  public:
+    explicit ProgramSetUp(const DesktopProgramOptions& options) {
+        const std::filesystem::path resources = engine::FileUtils::defaultResourcesFolder();
+        std::optional<std::string_view> language;
+        if (options.language) {
+            language = *options.language;
+        }
+        HostBridge::install(DesktopHost::create(
+            resources, LanguageChoice::choose(language, LanguageChoice::processEnvironment())));
+
+        PlatformCalls::setLogSink([](const std::string& line) { engine::log("%s", line.c_str()); });
+        const std::string dataDirOption = options.dataDir ? options.dataDir->string() : "";
+        const std::filesystem::path dataDir = PlatformCalls::dataDirectory(dataDirOption);
+        if (dataDir.empty()) {
+            engine::log("reversi: settings and saved games are kept for this run only");
+        } else {
+            engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(
+                dataDir, [](const std::string& line) { engine::log("%s", line.c_str()); }));
+        }
+        PlatformCalls::setStore(&engine::Engine::settings());
+
+        MainMenu::connectToApplication();
+
+        if (options.seed) {
+            seeded_.emplace(*options.seed);
+            reversi::RandomBitSource::install(&*seeded_);
+        }
+    }
+
+    ~ProgramSetUp() {
+        reversi::RandomBitSource::install(nullptr);
+        PlatformCalls::setStore(nullptr);
+        PlatformCalls::setLogSink({});
+    }
+
+    ProgramSetUp(const ProgramSetUp&) = delete;
+    ProgramSetUp& operator=(const ProgramSetUp&) = delete;
+
+  private:
+    std::optional<reversi::SeededRandomBitSource> seeded_;
+};
+
+int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ostream& out,
+                std::ostream& err) {
+    std::ifstream file;
+    std::istream* script = &in;
+    if (*options.script != "-") {
+        file.open(*options.script);
+        if (!file) {
+            err << "reversi: cannot read the script " << *options.script << std::endl;
+            return DesktopProgram::badUsageStatus;
+        }
+        script = &file;
+    }
+    const DesktopProgramOptions::FrameSize frame =
+        options.frameSize.value_or(DesktopProgramOptions::defaultHeadlessFrame);
+
+    ProgramSetUp setUp(options);
+    GameApplication application;
+    engine::HeadlessRunOptions run;
+    run.frameWidth = frame.width;
+    run.frameHeight = frame.height;
+    run.addCommands = [](engine::ScriptRunner& runner) {
+        DesktopProgramCommands::registerCommands(runner);
+    };
+    return engine::runHeadless(application, run, *script, out, err);
+}
+
+int runInWindow(const DesktopProgramOptions& options, std::ostream& err) {
+    if (!DesktopProgram::hasDisplay()) {
+        err << "reversi: there is no display to open the game window on (neither DISPLAY nor\n"
+               "WAYLAND_DISPLAY is set). To play without a window, drive the game with a\n"
+               "script: reversi --headless --script FILE (or --script - for standard input).\n";
+        return DesktopProgram::cannotStartStatus;
+    }
+    ProgramSetUp setUp(options);
+    std::optional<engine::Size> emulated;
+    engine::DesktopOptions window;
+    window.title = "Reversi";
+    if (options.frameSize) {
+        window.width = options.frameSize->width;
+        window.height = options.frameSize->height;
+        emulated =
+            engine::Size(static_cast<float>(window.width), static_cast<float>(window.height));
+    }
+    GameApplication application(emulated);
+    const int status = engine::runDesktop(application, window);
+    if (status != 0) {
+        err << "reversi: the game window could not be opened (see the lines above); "
+               "reversi --headless --script FILE runs without one.\n";
+    }
+    return status;
+}
+
+}  // namespace
+
+bool DesktopProgram::hasDisplay() {
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(name);
+        if (value != nullptr && value[0] != '\0') {
+            return true;
+        }
+    }
+    return false;
+}
+
+int DesktopProgram::run(std::string_view programName, std::span<const std::string_view> arguments,
+                        std::istream& in, std::ostream& out, std::ostream& err) {
+    const DesktopProgramOptions::Parsed parsed = DesktopProgramOptions::parse(arguments);
+    if (!parsed.ok()) {
+        err << programName << ": " << parsed.error << "\n"
+            << "Try '" << programName << " --help' for the options." << std::endl;
+        return badUsageStatus;
+    }
+    if (parsed.options.help) {
+        out << DesktopProgramOptions::usage(programName) << std::flush;
+        return 0;
+    }
+    return run(parsed.options, in, out, err);
+}
+
+int DesktopProgram::run(const DesktopProgramOptions& options, std::istream& in, std::ostream& out,
+                        std::ostream& err) {
+    if (options.headless) {
+        return runHeadless(options, in, out, err);
+    }
+    return runInWindow(options, err);
+}

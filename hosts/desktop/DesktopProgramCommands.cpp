@@ -1,0 +1,281 @@
+#include "hosts/desktop/DesktopProgramCommands.h"
+
+#include <cmath>
+#include <ostream>
+#include <vector>
+
+#include "app/LaunchScene.h"
+#include "app/PlatformCalls.h"
+#include "engine/Director.h"
+#include "engine/HeadlessSession.h"
+#include "engine/ScriptRunner.h"
+#include "hosts/desktop/DesktopProgramJson.h"
+#include "scenes/game/BoardGeometry.h"
+#include "scenes/game/ReversiGame.h"
+#include "scenes/menu/MainMenu.h"
+#include "widgets/MyLabel.h"
+#include "widgets/TouchableSprite.h"
+
+namespace {
+
+// What a message window shows, whichever scene owns it.
+struct WindowView {
+    TouchableSprite* window = nullptr;
+    engine::Label* title = nullptr;
+    MyLabel* text = nullptr;
+    engine::Label* caption1 = nullptr;
+    engine::Label* caption2 = nullptr;
+    TouchableSprite* button1 = nullptr;
+    TouchableSprite* button2 = nullptr;
+};
+
+bool isGameShown() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    return running != nullptr && running == ReversiGame::getSharedScene();
+}
+
+bool isMenuShown() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    MainMenu* menu = MainMenu::sharedInstance();
+    return running != nullptr && menu != nullptr && menu->getParent() == running;
+}
+
+const char* sceneName() {
+    engine::Scene* running = engine::Director::getInstance()->getRunningScene();
+    if (running == nullptr) {
+        return "none";
+    }
+    if (LaunchScene::isLaunchScene(running)) {
+        return "launch";
+    }
+    if (isGameShown()) {
+        return "game";
+    }
+    if (isMenuShown()) {
+        return "menu";
+    }
+    return "none";
+}
+
+// The text a label shows, or nothing when it is hidden.
+void labelText(DesktopProgramJson& json, const engine::Label* label) {
+    if (label == nullptr || !label->isVisible()) {
+        json.null();
+    } else {
+        json.value(label->getString());
+    }
+}
+
+void multiLineText(DesktopProgramJson& json, const MyLabel* label) {
+    if (label == nullptr || !label->isVisible()) {
+        json.null();
+        return;
+    }
+    std::string text;
+    for (std::size_t i = 0; i < label->getLineCount(); ++i) {
+        if (i > 0) {
+            text += '\n';
+        }
+        if (const engine::Label* line = label->getLine(i)) {
+            text += line->getString();
+        }
+    }
+    json.value(text);
+}
+
+void cellList(DesktopProgramJson& json, const char* name, const reversi::Board::DiscList& cells) {
+    json.key(name).beginArray();
+    for (const int cell : cells) {
+        json.value(cell);
+    }
+    json.endArray();
+}
+
+// The game scene names its window, its title and its buttons; the text is the window's
+// multi-line label, and each caption is the label its button was moved onto.
+WindowView gameWindow(const ReversiGame& game) {
+    WindowView view;
+    view.window = game.messageWindow();
+    view.title = game.windowTitle();
+    view.button1 = game.windowButton(0);
+    view.button2 = game.windowButton(1);
+    if (view.window == nullptr) {
+        return view;
+    }
+    for (const auto& child : view.window->getChildren()) {
+        if (auto* text = dynamic_cast<MyLabel*>(child.get());
+            text != nullptr && view.text == nullptr) {
+            view.text = text;
+        }
+        auto* label = dynamic_cast<engine::Label*>(child.get());
+        if (label == nullptr || label == view.title) {
+            continue;
+        }
+        if (view.button1 != nullptr && view.caption1 == nullptr &&
+            label->getPosition() == view.button1->getPosition()) {
+            view.caption1 = label;
+        } else if (view.button2 != nullptr && view.caption2 == nullptr &&
+                   label->getPosition() == view.button2->getPosition()) {
+            view.caption2 = label;
+        }
+    }
+    return view;
+}
+
+WindowView menuWindow(const MainMenu& menu) {
+    WindowView view;
+    view.window = menu.messageWindow();
+    view.title = menu.windowTitle();
+    view.text = menu.windowText();
+    view.caption1 = menu.windowCaption1();
+    view.caption2 = menu.windowCaption2();
+    view.button1 = menu.windowButton1();
+    view.button2 = menu.windowButton2();
+    return view;
+}
+
+void window(DesktopProgramJson& json, const WindowView& view) {
+    // Open while it takes touches: shown and at least half-way faded in.
+    const bool open = view.window != nullptr && view.window->isVisible() &&
+                      view.window->getOpacity() >= TouchableSprite::touchableOpacity;
+    json.key("window").beginObject();
+    json.key("open").value(open);
+    if (!open) {
+        json.key("title").null().key("text").null().key("caption1").null().key("caption2").null();
+        json.key("buttons").beginArray().endArray();
+        json.endObject();
+        return;
+    }
+    json.key("title");
+    labelText(json, view.title);
+    json.key("text");
+    multiLineText(json, view.text);
+    json.key("caption1");
+    labelText(json, view.caption1);
+    json.key("caption2");
+    labelText(json, view.caption2);
+    json.key("buttons").beginArray();
+    for (TouchableSprite* button : {view.button1, view.button2}) {
+        if (button == nullptr || button->isDisabled()) {
+            continue;
+        }
+        const engine::Size size = button->getContentSize();
+        const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+        json.beginObject().key("x").value(static_cast<double>(centre.x));
+        json.key("y").value(static_cast<double>(centre.y)).endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+void game(DesktopProgramJson& json, const ReversiGame* scene) {
+    json.key("game");
+    if (scene == nullptr) {
+        json.null();
+        return;
+    }
+    const reversi::Board& board = scene->board();
+    json.beginObject();
+    cellList(json, "discs", board.discs());
+    cellList(json, "blackDiscs", board.blackDiscs());
+    cellList(json, "whiteDiscs", board.whiteDiscs());
+    json.key("variantArr").beginArray();
+    for (const int cell : board.variantArr()) {
+        json.value(cell);
+    }
+    json.endArray();
+    json.key("blackToMove").value(board.blackToMove());
+    json.key("yourTurn").value(scene->yourTurn());
+    json.key("inputEnabled").value(scene->inputEnabled());
+    json.key("moveInProgress").value(scene->moveInProgress());
+    json.key("gameOver").value(scene->gameOver());
+    json.key("cpuLevel").value(scene->cpuLevel());
+    json.key("indicator").beginObject();
+    if (const engine::Label* indicator = scene->scoreIndicator()) {
+        json.key("text").value(indicator->getString());
+        json.key("rotation").value(static_cast<double>(indicator->getRotation()));
+    } else {
+        json.key("text").null().key("rotation").null();
+    }
+    json.endObject();
+    json.key("myScore");
+    labelText(json, scene->myScore());
+    json.key("enemyScore");
+    labelText(json, scene->enemyScore());
+    json.endObject();
+}
+
+void store(DesktopProgramJson& json) {
+    json.key("store").beginObject();
+    json.key("cpuLevel").value(PlatformCalls::getCpuLevel());
+    json.key("classicTheme").value(PlatformCalls::isClassicSkin());
+    json.key("cpuData").value(DesktopProgramJson::hex(PlatformCalls::getCpuData()));
+    json.key("profyData").value(DesktopProgramJson::hex(PlatformCalls::getProfyData()));
+    json.key("twolayersData").value(DesktopProgramJson::hex(PlatformCalls::getTwoPlayersData()));
+    json.endObject();
+}
+
+bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Context& context,
+             std::string& error) {
+    double number = 0;
+    if (arguments.size() != 1 || !engine::ScriptRunner::parseNumber(arguments[0], number) ||
+        number != std::floor(number) || number < 0 || number > 63) {
+        error = "usage: cell N (a cell index from 0 to 63)";
+        return false;
+    }
+    ReversiGame* scene = ReversiGame::sharedInstance();
+    if (scene == nullptr || !isGameShown()) {
+        error = "cell: the game scene is not shown";
+        return false;
+    }
+    // The centre of the cell in the scene's own touch grid.
+    const int cell = static_cast<int>(number);
+    const int x = cell / 8;
+    const int y = cell % 8;
+    const float pitch = static_cast<float>(BoardGeometry::kCellPitch);
+    const engine::Vec2 point(
+        static_cast<float>(scene->boardLeft() - 10) + pitch * static_cast<float>(x) + pitch / 2,
+        static_cast<float>(scene->boardTop() + 10) - pitch * static_cast<float>(y) - pitch / 2);
+    context.session.touchDown(point);
+    context.session.stepFrame();
+    context.session.touchUp(point);
+    context.session.stepFrame();
+    return true;
+}
+
+}  // namespace
+
+std::string DesktopProgramCommands::stateJson() {
+    DesktopProgramJson json;
+    json.beginObject();
+    json.key("scene").value(sceneName());
+    json.key("mode").value(static_cast<int>(MainMenu::getReversiLocation()));
+    json.key("skin").value(MainMenu::getCurrentSkin());
+    json.key("location").value(MainMenu::getCurrentLocation());
+    const ReversiGame* scene = ReversiGame::sharedInstance();
+    game(json, scene);
+    if (isGameShown() && scene != nullptr) {
+        window(json, gameWindow(*scene));
+    } else if (const MainMenu* menu = MainMenu::sharedInstance()) {
+        window(json, menuWindow(*menu));
+    } else {
+        window(json, WindowView{});
+    }
+    store(json);
+    json.endObject();
+    return json.text();
+}
+
+void DesktopProgramCommands::registerCommands(engine::ScriptRunner& runner) {
+    runner.registerCommand("cell", tapCell);
+    runner.registerCommand("state", [](const std::vector<std::string>& arguments,
+                                       engine::ScriptRunner::Context& context, std::string& error) {
+        if (!arguments.empty()) {
+            error = "usage: state";
+            return false;
+        }
+        context.out << stateJson() << '\n';
+        context.out.flush();
+        return true;
+    });
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+
+namespace engine {
+class ScriptRunner;
+}
+
+// The game's own commands of a headless script:
+//
+//   cell N       a tap on the centre of board cell N (0..63, x * 8 + y) of the game scene, found
+//                through the scene's own touch grid; two frames, like `tap`
+//   state        one line of JSON: what is shown and what is stored (see stateJson)
+//
+// (`background` and `foreground` are the engine's own.)
+class DesktopProgramCommands {
+  public:
+    static void registerCommands(engine::ScriptRunner& runner);
+
+    // One JSON object: "scene" ("launch", "menu", "game" or "none"), "mode", "skin",
+    // "location", "game" (board lists, turn flags, level, indicator, scores), "window" (of
+    // the scene shown: open, texts, the centres of its enabled buttons in design points) and
+    // "store" (level, theme and the three saved games as hex).
+    static std::string stateJson();
+};

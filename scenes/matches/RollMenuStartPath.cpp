@@ -1,0 +1,108 @@
+// The way into a game and back: every mode's game is opened here, after the menu has had the
+// time to fade its page out.
+#include "app/PlatformCalls.h"
+#include "engine/Director.h"
+#include "scenes/game/ReversiGame.h"
+#include "scenes/matches/GameCenter.h"
+#include "scenes/matches/RollMenu.h"
+#include "scenes/menu/MainMenu.h"
+#include "scenes/menu/MenuActions.h"
+
+using namespace menu_actions;
+
+namespace {
+
+std::string recordOfMode(reversi_game mode) {
+    switch (mode) {
+        case reversi_cpu:
+            return PlatformCalls::getCpuData();
+        case reversi_profy:
+            return PlatformCalls::getProfyData();
+        case reversi_two_players:
+            return PlatformCalls::getTwoPlayersData();
+        default:
+            // The lesson and the online mode have no saved game here.
+            return {};
+    }
+}
+
+void clearRecordOfMode(reversi_game mode) {
+    switch (mode) {
+        case reversi_cpu:
+            PlatformCalls::clearCpuData();
+            break;
+        case reversi_profy:
+            PlatformCalls::clearProfyData();
+            break;
+        case reversi_two_players:
+            PlatformCalls::clearTwoPlayersData();
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void RollMenu::createNewGame(bool closeWindow) {
+    MainMenu* menu = MainMenu::sharedInstance();
+    if (menu != nullptr) {
+        menu->disarmWindowButtons();
+        menu->fadeOutLabels();
+    }
+    clearRecordOfMode(MainMenu::getReversiLocation());
+    if (closeWindow && menu != nullptr) {
+        menu->closeWindow(menu->messageWindow());
+    }
+    openAfter(closeWindow ? openDelayAfterWindow : openDelay);
+}
+
+void RollMenu::continueOldGame(bool closeWindow) {
+    MainMenu* menu = MainMenu::sharedInstance();
+    if (menu != nullptr) {
+        menu->disarmWindowButtons();
+        menu->fadeOutLabels();
+    }
+    if (closeWindow && menu != nullptr) {
+        menu->closeWindow(menu->messageWindow());
+    }
+    openAfter(closeWindow ? openDelayAfterWindow : openDelay);
+}
+
+void RollMenu::openAfter(float seconds) {
+    if (carrier_) {
+        carrier_->runAction(sequence({delay(seconds), call([this]() { openReversiGame(); })}));
+    }
+}
+
+void RollMenu::openReversiGame() {
+    const std::string record = recordOfMode(MainMenu::getReversiLocation());
+    engine::Director* director = engine::Director::getInstance();
+    engine::RefPtr<engine::Scene> game = ReversiGame::scene();
+    if (!game) {
+        return;
+    }
+    if (director->getRunningScene() != game.get()) {
+        if (MainMenu* menu = MainMenu::sharedInstance()) {
+            menu->hideDiscs();
+        }
+        director->replaceScene(game);
+        GameCenter::startReversiGame();
+    }
+    ReversiGame::setCurrentData(record.c_str());
+}
+
+void RollMenu::scaleOutToMatch() {
+    MainMenu* menu = MainMenu::sharedInstance();
+    if (menu == nullptr) {
+        return;
+    }
+    if (MainMenu::getCurrentLocation() == MainMenu::menu_matches &&
+        MainMenu::getReversiLocation() == reversi_online) {
+        // Zooming back out of an online match belongs to the list; without matches the list
+        // shows itself again.
+        fadeIn(0);
+        return;
+    }
+    menu->fadeInLabels();
+}

@@ -1,0 +1,90 @@
+// The menu's messages: the new-game-or-continue prompt and the share window.
+#include "app/Localization.h"
+#include "scenes/matches/RollMenu.h"
+#include "scenes/menu/MainMenu.h"
+#include "scenes/menu/MenuWidgets.h"
+
+namespace {
+
+constexpr const char* boldFont = "HelveticaNeueBold.ttf";
+constexpr const char* regularFont = "HelveticaNeue.ttf";
+constexpr const char* lightFont = "HelveticaNeueLight.ttf";
+constexpr const char* ultraLightFont = "HelveticaNeueUltraLight.ttf";
+
+}  // namespace
+
+void MainMenu::showNewGameOrContinueOldMessage(TouchableSprite* itemButton) {
+    const char* titleKey = "TWO_PLAYERS_GAME_TITLE";
+    if (!menuButtons_.empty() && itemButton == menuButtons_[0].get()) {
+        titleKey = "ONE_PLAYER_GAME_TITLE";
+    } else if (menuButtons_.size() > 2 && itemButton == menuButtons_[2].get()) {
+        titleKey = "PROFY_PLAYER_GAME_TITLE";
+    }
+    const std::string title = Localization::getString(titleKey);
+    const std::string body = Localization::getString("NEW_GAME_OR_OLD");
+    const std::string newGame = Localization::getString("NEW_GAME");
+    const std::string continueGame = Localization::getString("CONTINUE_BUTTON");
+    initMessageWindowGraphic(true, false, &title, &body, &newGame, &continueGame);
+    if (!messageWindow_) {
+        return;
+    }
+
+    const bool classic = getCurrentSkin() == skin_classic;
+    const engine::Size w = messageWindow_->getContentSize();
+    if (windowText_) {
+        windowText_->setChildFontName(classic ? regularFont : lightFont);
+        windowText_->setChildFontSize(30);
+        windowText_->setInterLineSize(-2);
+        windowText_->setPosition(w.width / 2, w.height / 2 + (classic ? 40 : 35));
+    }
+    if (windowTitle_) {
+        menu_widgets::restyle(windowTitle_.get(), boldFont, 34,
+                              classic ? engine::Color3B::white() : engine::Color3B::black());
+        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+    }
+
+    // The window swallows every touch around it, so one of the two answers has to be given.
+    if (windowButton1_) {
+        windowButton1_->setEndedAction(
+            [](engine::Node*) { RollMenu::sharedInstance()->createNewGame(true); });
+    }
+    if (windowButton2_) {
+        windowButton2_->setEndedAction(
+            [](engine::Node*) { RollMenu::sharedInstance()->continueOldGame(true); });
+    }
+    showWindow(messageWindow_.get(), 0);
+}
+
+void MainMenu::showShareMessage() {
+    const std::string title = Localization::getString("EXTRAS_BUTTON_" + std::to_string(4));
+    const std::string body = Localization::getString("SHARE_TEXT");
+    const std::string close = Localization::getString("CLOSE_BUTTON");
+    initMessageWindowGraphic(false, true, &title, &body, &close, nullptr);
+    if (!messageWindow_) {
+        return;
+    }
+
+    const bool classic = getCurrentSkin() == skin_classic;
+    const engine::Size w = messageWindow_->getContentSize();
+    if (windowText_) {
+        windowText_->setChildFontName(classic ? regularFont : lightFont);
+        windowText_->setChildFontSize(30);
+        windowText_->setInterLineSize(-6);
+        windowText_->setPosition(w.width / 2, w.height / 2 - 18);
+    }
+    if (windowTitle_) {
+        if (classic) {
+            menu_widgets::restyle(windowTitle_.get(), boldFont, 48, engine::Color3B::white());
+        } else {
+            menu_widgets::restyle(windowTitle_.get(), ultraLightFont, 72, engine::Color3B::red());
+        }
+        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+    }
+    for (TouchableSprite* share : {facebookButton_.get(), twitterButton_.get()}) {
+        if (share != nullptr) {
+            share->setVisible(true);
+            share->setStatus(true);
+        }
+    }
+    showWindow(messageWindow_.get(), 0);
+}
