@@ -189,6 +189,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void applyPlayerMove(int x, int y);
     void showMarker(int cell, bool lesson);
     void disarmWindowButtons();
+    void disableWindowButtons();
     void closeOpenWindow();
     bool windowIsOpen() const;
     void applySkin(int skin);

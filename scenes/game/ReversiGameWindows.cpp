@@ -59,6 +59,16 @@ void ReversiGame::disarmWindowButtons() {
     }
 }
 
+void ReversiGame::disableWindowButtons() {
+    // The modern buttons are invisible and take touches whatever their opacity: a closed
+    // window's buttons must not answer taps on the board beneath.
+    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
+        if (button != nullptr) {
+            button->setStatus(false);
+        }
+    }
+}
+
 void ReversiGame::initMessageWindowGraphic(bool firstBackground, bool oneButton,
                                            const std::string* title, const std::string* text,
                                            const std::string* caption1,
@@ -267,6 +277,7 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
     if (window == messageWindow_.get()) {
         // A second tap while the window shrinks must not act again.
         disarmWindowButtons();
+        disableWindowButtons();
     }
     fadeChildrenTo(window, 0.0f, 0.2f, 0);
     window->stopAllActions();
@@ -281,6 +292,10 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     if (window == nullptr) {
         return;
+    }
+    if (window == messageWindow_.get()) {
+        disarmWindowButtons();
+        disableWindowButtons();
     }
     for (const auto& child : window->getChildren()) {
         child->stopAllActions();

@@ -1,0 +1,295 @@
+#include "tests/scenes/GameSceneFixture.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/HostBridge.h"
+#include "app/PlatformCalls.h"
+#include "core/RandomBitSource.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "engine/EventDispatcher.h"
+#include "engine/FileUtils.h"
+#include "engine/HeadlessSession.h"
+#include "engine/Log.h"
+#include "engine/storage/SqliteSettingsStore.h"
+#include "hosts/desktop/DesktopHost.h"
+#include "scenes/menu/MainMenu.h"
+
+namespace {
+
+engine::HeadlessSession::Options& frameOptions() {
+    // A small frame keeps the software renderer quick; the layout is the design resolution
+    // of a tall phone whatever the frame.
+    static engine::HeadlessSession::Options options{160, 284};
+    return options;
+}
+
+// One headless engine for the whole test process, as the game has one engine for its whole
+// run; the game scene built in it lives as long.
+engine::HeadlessSession& session() {
+    static engine::HeadlessSession* headless = [] {
+        engine::setLogEcho(std::getenv("REVERSI_TEST_LOG") != nullptr);
+        auto* made = std::make_unique<engine::HeadlessSession>(frameOptions()).release();
+        engine::Director::getInstance()->setDesignResolutionSize(GameSceneFixture::kDesignWidth,
+                                                                 GameSceneFixture::kDesignHeight,
+                                                                 engine::ResolutionPolicy::showAll);
+        return made;
+    }();
+    return *headless;
+}
+
+std::filesystem::path makeTemporaryFolder() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "reversi-scene-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        return {};
+    }
+    return pattern;
+}
+
+}  // namespace
+
+void GameSceneFixture::useFrameSize(int width, int height) {
+    frameOptions() = engine::HeadlessSession::Options{width, height};
+}
+
+void GameSceneFixture::SetUp() {
+    ASSERT_TRUE(session().isReady());
+    dataDir_ = makeTemporaryFolder();
+    ASSERT_FALSE(dataDir_.empty());
+    engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(dataDir_));
+    PlatformCalls::setStore(&engine::Engine::settings());
+    reversi::RandomBitSource::install(&random_);
+    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
+                                            LanguageChoice::Language::english));
+
+    MainMenu::resetSharedState();
+    menuStandIn_ = engine::Scene::create();
+    ReversiGame::setMainMenuOpener(
+        [this] { engine::Director::getInstance()->replaceScene(menuStandIn_); });
+    // A scene left running by an earlier test in this process leaves first.
+    engine::Director::getInstance()->replaceScene(menuStandIn_);
+    step(2);
+    takeLog();
+    takeSounds();
+}
+
+void GameSceneFixture::TearDown() {
+    engine::Director::getInstance()->replaceScene(menuStandIn_);
+    step(2);
+    ReversiGame::setMainMenuOpener({});
+    reversi::RandomBitSource::install(nullptr);
+    PlatformCalls::setStore(nullptr);
+    engine::Engine::setSettingsStore(nullptr);
+    HostBridge::install(nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void GameSceneFixture::switchTheme(Theme theme) {
+    const bool classic = theme == Theme::classic;
+    PlatformCalls::setClassicSkin(classic);
+    MainMenu::setCurrentSkin(classic ? MainMenu::skin_classic : MainMenu::skin_modern);
+    if (ReversiGame::sharedInstance() != nullptr) {
+        if (classic) {
+            ReversiGame::setClassicSkin();
+        } else {
+            ReversiGame::setIOS7Skin();
+        }
+    }
+}
+
+void GameSceneFixture::openGame(reversi_game mode, const std::string& record, Theme theme) {
+    switchTheme(theme);
+    // The game start path reads the saved game of the mode: it is stored first.
+    const char* key = mode == reversi_cpu           ? "cpuData"
+                      : mode == reversi_profy       ? "profyData"
+                      : mode == reversi_two_players ? "twolayersData"
+                                                    : nullptr;
+    if (key != nullptr) {
+        engine::Engine::settings().setStringForKey(key, record);
+        engine::Engine::settings().flush();
+    }
+    auto scene = ReversiGame::scene();
+    ASSERT_TRUE(scene);
+    MainMenu::setReversiLocation(mode);
+    engine::Director* director = engine::Director::getInstance();
+    if (director->getRunningScene() != scene.get()) {
+        director->replaceScene(scene);
+    }
+    ReversiGame::setCurrentData(record.c_str());
+    step();
+    ASSERT_EQ(director->getRunningScene(), scene.get());
+}
+
+void GameSceneFixture::leaveToMenu() {
+    tapMenuButton();
+    advance(0.6);
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
+}
+
+void GameSceneFixture::leaveWithoutMenuButton() {
+    game().menuPressed(true);
+    advance(0.6);
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
+}
+
+void GameSceneFixture::collectSounds() {
+    const double at = now();
+    for (const auto& effect : engine::AudioEngine::getInstance()->takePlayedEffects()) {
+        sounds_.push_back(PlayedSound{effect.file, effect.pitch, at});
+    }
+}
+
+void GameSceneFixture::step(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        session().stepFrame();
+        collectSounds();
+    }
+}
+
+void GameSceneFixture::advance(double seconds) {
+    step(static_cast<int>(std::lround(seconds / kFrame)));
+}
+
+bool GameSceneFixture::advanceUntil(const std::function<bool()>& condition, double limitSeconds) {
+    const int limit = static_cast<int>(std::lround(limitSeconds / kFrame));
+    for (int frame = 0; frame <= limit; ++frame) {
+        if (condition()) {
+            return true;
+        }
+        step();
+    }
+    return condition();
+}
+
+void GameSceneFixture::tap(engine::Vec2 point) {
+    collectSounds();
+    session().touchDown(point);
+    step();
+    session().touchUp(point);
+    step();
+}
+
+engine::Vec2 GameSceneFixture::cellPoint(int cell) const {
+    const float left = static_cast<float>(game().boardLeft() - 10);
+    const float top = static_cast<float>(game().boardTop() + 10);
+    return {left + 76.0f * static_cast<float>(cell / 8) + 38.0f,
+            top - 76.0f * static_cast<float>(cell % 8) - 38.0f};
+}
+
+void GameSceneFixture::tapCell(int cell) {
+    tap(cellPoint(cell));
+}
+
+void GameSceneFixture::tapWindowButton(int index) {
+    TouchableSprite* button = game().windowButton(index);
+    ASSERT_NE(button, nullptr);
+    tap(button->convertToWorldSpaceAR({0.0f, 0.0f}));
+}
+
+void GameSceneFixture::tapMenuButton() {
+    ASSERT_NE(game().menuButton(), nullptr);
+    tap(game().menuButton()->convertToWorldSpaceAR({0.0f, 0.0f}));
+}
+
+void GameSceneFixture::tapUndoButton() {
+    ASSERT_NE(game().undoButton(), nullptr);
+    tap(game().undoButton()->convertToWorldSpaceAR({0.0f, 0.0f}));
+}
+
+ReversiGame& GameSceneFixture::game() const {
+    ReversiGame* game = ReversiGame::sharedInstance();
+    EXPECT_NE(game, nullptr);
+    return *game;
+}
+
+std::string GameSceneFixture::storedRecord(reversi_game mode) const {
+    switch (mode) {
+        case reversi_cpu:
+            return PlatformCalls::getCpuData();
+        case reversi_profy:
+            return PlatformCalls::getProfyData();
+        case reversi_two_players:
+            return PlatformCalls::getTwoPlayersData();
+        default:
+            return {};
+    }
+}
+
+int GameSceneFixture::storedLevel() const {
+    return PlatformCalls::getCpuLevel();
+}
+
+void GameSceneFixture::setStoredLevel(int level) {
+    PlatformCalls::setCpuLevel(level);
+}
+
+bool GameSceneFixture::windowShown() const {
+    const TouchableSprite* window = game().messageWindow();
+    // Fully open and no longer moving: neither opening nor closing.
+    return window != nullptr && window->isVisible() && window->getOpacity() == 255 &&
+           window->getNumberOfRunningActions() == 0;
+}
+
+bool GameSceneFixture::windowGone() const {
+    const TouchableSprite* window = game().messageWindow();
+    return window == nullptr || !window->isVisible() ||
+           window->getOpacity() < TouchableSprite::touchableOpacity;
+}
+
+bool GameSceneFixture::boardAcceptsMove() const {
+    const bool anySide = MainMenu::getReversiLocation() == reversi_two_players;
+    return game().inputEnabled() && !game().moveInProgress() && (anySide || game().yourTurn()) &&
+           windowGone();
+}
+
+std::string GameSceneFixture::windowTitle() const {
+    return game().windowTitle() != nullptr ? game().windowTitle()->getString() : std::string();
+}
+
+std::vector<std::string> GameSceneFixture::takeLog() {
+    return engine::takeRecordedLog();
+}
+
+std::vector<GameSceneFixture::PlayedSound> GameSceneFixture::takeSounds() {
+    collectSounds();
+    return std::exchange(sounds_, {});
+}
+
+bool GameSceneFixture::logHas(const std::vector<std::string>& log, const std::string& line) const {
+    for (const std::string& entry : log) {
+        if (entry == line) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::size_t GameSceneFixture::listenerCount() const {
+    return engine::Director::getInstance()->getEventDispatcher()->listenerCount();
+}
+
+double GameSceneFixture::now() const {
+    return engine::Director::getInstance()->getTotalTime();
+}
+
+int GameSceneFixture::firstLegalCell() const {
+    const auto& variants = game().board().variantArr();
+    EXPECT_FALSE(variants.empty());
+    return variants.empty() ? -1 : variants[0];
+}
+
+bool GameSceneFixture::playPlayerTurn() {
+    tapCell(firstLegalCell());
+    return advanceUntil([this] { return game().gameOver() || boardAcceptsMove(); }, 20.0);
+}
+
+void GameSceneFixture::saveScreenshot(const std::string& fileName) {
+    std::string error;
+    EXPECT_TRUE(session().saveScreenshot(fileName, error)) << error;
+}
