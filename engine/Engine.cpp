@@ -5,6 +5,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/FontMap.h"
 #include "engine/MemorySettingsStore.h"
 #include "engine/SpriteFrameCache.h"
 
@@ -33,6 +34,7 @@ void Engine::installBackend(Backend* backend) {
         Director::getInstance()->reset();
         SpriteFrameCache::getInstance()->removeAllSpriteFrames();
         AudioEngine::getInstance()->reset();
+        FontMap::getInstance()->reset();
     }
     s.backend = backend;
     ++s.generation;

@@ -9,7 +9,7 @@
 namespace engine {
 
 // Settings kept in memory for this run only (used until the application installs its store).
-class MemorySettingsStore final : public SettingsStore {
+class MemorySettingsStore : public SettingsStore {
   public:
     int getIntegerForKey(std::string_view key, int defaultValue = 0) override;
     bool getBoolForKey(std::string_view key, bool defaultValue = false) override;
@@ -19,6 +19,7 @@ class MemorySettingsStore final : public SettingsStore {
     void setStringForKey(std::string_view key, std::string_view value) override;
     // Nothing reaches a disk: false.
     bool flush() override { return false; }
+    ~MemorySettingsStore() override = default;
 
   private:
     std::map<std::string, std::variant<int, bool, std::string>, std::less<>> values_;

@@ -45,6 +45,9 @@ class RenderDevice {
     virtual void clear(Color4B color) = 0;
     // nullptr: no clipping.
     virtual void setClip(const PixelRect* rect) = 0;
+    // An axis-aligned rectangle in output pixels filled with one colour.
+    virtual void fillRect(float x, float y, float width, float height, Color4B color,
+                          BlendMode blend) = 0;
     virtual void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
     virtual void present() = 0;

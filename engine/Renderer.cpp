@@ -1,5 +1,8 @@
 #include "engine/Renderer.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace engine {
 
 void Renderer::switchTo(RenderDevice::TextureHandle texture, BlendMode blend) {
@@ -32,6 +35,16 @@ void Renderer::addQuad(RenderDevice::TextureHandle texture, BlendMode blend,
 void Renderer::addSolidQuad(BlendMode blend, const AffineTransform& transform, const Rect& rect,
                             Color4B color) {
     if (color.a == 0) {
+        return;
+    }
+    if (transform.b == 0.0f && transform.c == 0.0f) {
+        // Not turned: the device fills the rectangle directly, in drawing order.
+        flush();
+        Vec2 a = transform.apply({rect.getMinX(), rect.getMinY()});
+        Vec2 b = transform.apply({rect.getMaxX(), rect.getMaxY()});
+        device_.fillRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                         std::abs(b.y - a.y), color, blend);
+        ++deviceCalls_;
         return;
     }
     const Vec2 corners[6] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},

@@ -109,6 +109,18 @@ void SdlRenderDevice::setClip(const PixelRect* rect) {
     SDL_RenderSetClipRect(renderer_, &clip);
 }
 
+void SdlRenderDevice::fillRect(float x, float y, float width, float height, Color4B color,
+                               BlendMode blend) {
+    SDL_BlendMode mode = blend == BlendMode::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
+    if (blend == BlendMode::normal && color.a == 255) {
+        mode = SDL_BLENDMODE_NONE;  // opaque: a plain fill is the same and much cheaper
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, color.a);
+    SDL_FRect rect{x, y, width, height};
+    SDL_RenderFillRectF(renderer_, &rect);
+}
+
 void SdlRenderDevice::drawTriangles(TextureHandle handle, BlendMode blend,
                                     const DeviceVertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {

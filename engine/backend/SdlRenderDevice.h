@@ -27,6 +27,8 @@ class SdlRenderDevice final : public RenderDevice {
     bool setTarget(TextureHandle target) override;
     void clear(Color4B color) override;
     void setClip(const PixelRect* rect) override;
+    void fillRect(float x, float y, float width, float height, Color4B color,
+                  BlendMode blend) override;
     void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
     void present() override;
