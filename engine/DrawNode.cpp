@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "engine/Director.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -12,6 +13,7 @@ RefPtr<DrawNode> DrawNode::create() {
 }
 
 void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+    Director::getInstance()->requestRedraw();
     points_.insert(points_.end(), {a, b, c});
     colors_.insert(colors_.end(), {color, color, color});
 }
@@ -93,6 +95,7 @@ void DrawNode::drawSolidCircle(Vec2 center, float radius, float angle, unsigned 
 }
 
 void DrawNode::clear() {
+    Director::getInstance()->requestRedraw();
     points_.clear();
     colors_.clear();
 }

@@ -135,6 +135,7 @@ void Label::setHorizontalAlignment(TextHAlignment alignment) {
     if (alignment != hAlignment_) {
         hAlignment_ = alignment;
         textureDirty_ = true;
+        Director::getInstance()->requestRedraw();
     }
 }
 
@@ -142,6 +143,7 @@ void Label::setVerticalAlignment(TextVAlignment alignment) {
     if (alignment != vAlignment_) {
         vAlignment_ = alignment;
         textureDirty_ = true;
+        Director::getInstance()->requestRedraw();
     }
 }
 
@@ -165,6 +167,7 @@ void Label::layout() {
               dimensions_.height > 0.0f ? dimensions_.height : textHeight};
     setContentSize(size);
     textureDirty_ = true;
+    Director::getInstance()->requestRedraw();
 }
 
 void Label::rasterize(float scale) {

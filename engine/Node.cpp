@@ -13,7 +13,12 @@ namespace engine {
 
 namespace {
 std::uint64_t nextOrderOfArrival = 1;
+
+// Something that shows changed: the desktop loop draws a frame even when nothing animates.
+void shownChanged() {
+    Director::getInstance()->requestRedraw();
 }
+}  // namespace
 
 RefPtr<Node> Node::create() {
     return makeInitialized<Node>();
@@ -75,6 +80,7 @@ void Node::addChild(const RefPtr<Node>& child, int localZOrder, int tag) {
     child->toParentDirty_ = true;
     children_.push_back(child);
     childrenNeedSorting_ = true;
+    shownChanged();
     if (running_) {
         RefPtr<Node> keep = child;
         keep->onEnter();
@@ -95,6 +101,7 @@ void Node::detachChild(std::size_t index, bool cleanup) {
         children_.erase(it);
     }
     child->parent_ = nullptr;
+    shownChanged();
 }
 
 void Node::removeChild(Node* child, bool cleanup) {
@@ -116,6 +123,7 @@ void Node::removeChildByTag(int tag, bool cleanup) {
 }
 
 void Node::removeAllChildren(bool cleanup) {
+    shownChanged();
     std::vector<RefPtr<Node>> children = children_;
     for (const RefPtr<Node>& child : children) {
         if (child->parent_ != this) {
@@ -149,6 +157,7 @@ void Node::reorderChild(Node* child, int localZOrder) {
     child->localZOrder_ = localZOrder;
     child->orderOfArrival_ = nextOrderOfArrival++;
     childrenNeedSorting_ = true;
+    shownChanged();
 }
 
 void Node::setLocalZOrder(int z) {
@@ -191,11 +200,13 @@ Node* Node::getChildByTag(int tag) const {
 void Node::setPosition(Vec2 position) {
     position_ = position;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 void Node::setAnchorPoint(Vec2 anchor) {
     anchorPoint_ = anchor;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 Vec2 Node::getAnchorPointInPoints() const {
@@ -205,11 +216,13 @@ Vec2 Node::getAnchorPointInPoints() const {
 void Node::setIgnoreAnchorPointForPosition(bool ignore) {
     ignoreAnchorPointForPosition_ = ignore;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 void Node::setContentSize(const Size& size) {
     contentSize_ = size;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 void Node::setScale(float scale) {
@@ -220,6 +233,7 @@ void Node::setScale(float scaleX, float scaleY) {
     scaleX_ = scaleX;
     scaleY_ = scaleY;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 void Node::setScaleX(float scaleX) {
@@ -233,6 +247,7 @@ void Node::setScaleY(float scaleY) {
 void Node::setRotation(float degrees) {
     rotation_ = degrees;
     toParentDirty_ = true;
+    shownChanged();
 }
 
 void Node::setVisible(bool visible) {

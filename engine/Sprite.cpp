@@ -66,6 +66,7 @@ bool Sprite::initWithSpriteFrame(const RefPtr<SpriteFrame>& frame) {
 
 void Sprite::setSpriteFrame(const RefPtr<SpriteFrame>& frame) {
     frame_ = frame;
+    Director::getInstance()->requestRedraw();
     setContentSize(frame ? frame->getOriginalSize() : Size());
 }
 
@@ -98,6 +99,21 @@ bool Sprite::setTexture(const std::string& fileName) {
     }
     setSpriteFrame(SpriteFrame::createWithTexture(texture, fileName));
     return true;
+}
+
+void Sprite::setBlendMode(BlendMode mode) {
+    blendMode_ = mode;
+    Director::getInstance()->requestRedraw();
+}
+
+void Sprite::setFlippedX(bool flipped) {
+    flippedX_ = flipped;
+    Director::getInstance()->requestRedraw();
+}
+
+void Sprite::setFlippedY(bool flipped) {
+    flippedY_ = flipped;
+    Director::getInstance()->requestRedraw();
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform) {

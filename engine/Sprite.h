@@ -40,12 +40,12 @@ class Sprite : public Node {
     bool setTexture(const std::string& fileName);
     Texture2D* getTexture() const { return frame_ ? frame_->getTexture().get() : nullptr; }
 
-    void setBlendMode(BlendMode mode) { blendMode_ = mode; }
+    void setBlendMode(BlendMode mode);
     BlendMode getBlendMode() const { return blendMode_; }
 
-    void setFlippedX(bool flipped) { flippedX_ = flipped; }
+    void setFlippedX(bool flipped);
     bool isFlippedX() const { return flippedX_; }
-    void setFlippedY(bool flipped) { flippedY_ = flipped; }
+    void setFlippedY(bool flipped);
     bool isFlippedY() const { return flippedY_; }
 
     void draw(Renderer& renderer, const AffineTransform& transform) override;
