@@ -65,16 +65,16 @@ std::string LaunchScene::splashFileName(std::string_view hostText, bool classic)
     return std::string(hostText);
 }
 
-bool LaunchScene::isLaunchScene(const engine::Scene* scene) {
+const LaunchScene* LaunchScene::inScene(const engine::Scene* scene) {
     if (scene == nullptr) {
-        return false;
+        return nullptr;
     }
     for (const auto& child : scene->getChildren()) {
-        if (dynamic_cast<const LaunchScene*>(child.get()) != nullptr) {
-            return true;
+        if (const auto* launch = dynamic_cast<const LaunchScene*>(child.get())) {
+            return launch;
         }
     }
-    return false;
+    return nullptr;
 }
 
 bool LaunchScene::init() {
@@ -86,18 +86,21 @@ bool LaunchScene::init() {
     const std::string name = splashFileName(
         Localization::getString(classic ? "DEFAULT_CLASSIC" : "DEFAULT_MODERN"), classic);
 
+    std::string shown = name;
     engine::RefPtr<engine::Sprite> splash = engine::Sprite::create(name);
     if (!splash) {
         const char* fallback = classic ? defaultClassicSplash : defaultModernSplash;
         if (name != fallback) {
             engine::log("LaunchScene: no splash picture %s; showing %s", name.c_str(), fallback);
             splash = engine::Sprite::create(fallback);
+            shown = fallback;
         }
     }
     if (splash) {
         splash->setPosition(window.width * 0.5f, window.height * 0.5f);
         splash->setOpacity(0);
         addChild(splash, 1, splashTag);
+        splashFile_ = shown;
     } else {
         // Without a picture the menu still comes after the same time.
         engine::log("LaunchScene: no splash picture at all");

@@ -34,8 +34,12 @@ class LaunchScene : public engine::Layer {
     using MainMenuMaker = std::function<engine::RefPtr<engine::Scene>()>;
     static void setMainMenuMaker(MainMenuMaker maker);
 
-    // Whether `scene` is a launch screen.
-    static bool isLaunchScene(const engine::Scene* scene);
+    // The launch layer of `scene`, or null when it is not a launch screen.
+    static const LaunchScene* inScene(const engine::Scene* scene);
+    static bool isLaunchScene(const engine::Scene* scene) { return inScene(scene) != nullptr; }
+
+    // The file of the splash picture shown (empty when none could be loaded).
+    const std::string& splashFile() const { return splashFile_; }
 
     bool init() override;
     void onEnter() override;
@@ -44,4 +48,7 @@ class LaunchScene : public engine::Layer {
   protected:
     LaunchScene() = default;
     ~LaunchScene() override = default;
+
+  private:
+    std::string splashFile_;
 };

@@ -57,6 +57,11 @@ const char* sceneName() {
     return "none";
 }
 
+engine::Vec2 centreOf(const engine::Node* node) {
+    const engine::Size size = node->getContentSize();
+    return node->convertToWorldSpace({size.width / 2, size.height / 2});
+}
+
 // The text a label shows, or nothing when it is hidden.
 void labelText(DesktopProgramJson& json, const engine::Label* label) {
     if (label == nullptr || !label->isVisible()) {
@@ -97,8 +102,8 @@ WindowView gameWindow(const ReversiGame& game) {
     WindowView view;
     view.window = game.messageWindow();
     view.title = game.windowTitle();
-    view.button1 = game.windowButton(0);
-    view.button2 = game.windowButton(1);
+    view.button1 = game.windowButton(1);
+    view.button2 = game.windowButton(2);
     if (view.window == nullptr) {
         return view;
     }
@@ -159,12 +164,26 @@ void window(DesktopProgramJson& json, const WindowView& view) {
         if (button == nullptr || button->isDisabled()) {
             continue;
         }
-        const engine::Size size = button->getContentSize();
-        const engine::Vec2 centre = button->convertToWorldSpace({size.width / 2, size.height / 2});
+        const engine::Vec2 centre = centreOf(button);
         json.beginObject().key("x").value(static_cast<double>(centre.x));
         json.key("y").value(static_cast<double>(centre.y)).endObject();
     }
     json.endArray();
+    json.endObject();
+}
+
+// Where a button of the panel is, in design points, and whether it takes a tap.
+void button(DesktopProgramJson& json, const char* name, const TouchableSprite* sprite) {
+    json.key(name);
+    if (sprite == nullptr) {
+        json.null();
+        return;
+    }
+    const engine::Vec2 centre = centreOf(sprite);
+    json.beginObject();
+    json.key("x").value(static_cast<double>(centre.x));
+    json.key("y").value(static_cast<double>(centre.y));
+    json.key("enabled").value(!sprite->isDisabled());
     json.endObject();
 }
 
@@ -202,6 +221,8 @@ void game(DesktopProgramJson& json, const ReversiGame* scene) {
     labelText(json, scene->myScore());
     json.key("enemyScore");
     labelText(json, scene->enemyScore());
+    button(json, "menuButton", scene->menuButton());
+    button(json, "undoButton", scene->undoButton());
     json.endObject();
 }
 
@@ -252,6 +273,10 @@ std::string DesktopProgramCommands::stateJson() {
     json.key("mode").value(static_cast<int>(MainMenu::getReversiLocation()));
     json.key("skin").value(MainMenu::getCurrentSkin());
     json.key("location").value(MainMenu::getCurrentLocation());
+    if (const LaunchScene* launch =
+            LaunchScene::inScene(engine::Director::getInstance()->getRunningScene())) {
+        json.key("splash").value(launch->splashFile());
+    }
     const ReversiGame* scene = ReversiGame::sharedInstance();
     game(json, scene);
     if (isGameShown() && scene != nullptr) {
