@@ -86,3 +86,18 @@ JsonValue GamePlayer::waitForScene(const std::string& scene, double maxSeconds) 
     }
     return {};
 }
+
+JsonValue GamePlayer::waitForYourMove(double maxSeconds) {
+    for (double waited = 0; waited <= maxSeconds; waited += step) {
+        JsonValue state = session_.state();
+        const JsonValue& game = state["game"];
+        // A window that still fades out takes the touches around it.
+        if (state["scene"].asString() == "game" && !state["window"]["open"].asBool() &&
+            game["inputEnabled"].asBool() && !game["moveInProgress"].asBool() &&
+            game["variantArr"].size() > 0) {
+            return state;
+        }
+        session_.wait(step);
+    }
+    return {};
+}

@@ -26,6 +26,10 @@ class GamePlayer {
     // that state; null after `maxSeconds`.
     JsonValue waitForScene(const std::string& scene, double maxSeconds = 5);
 
+    // Waits (in small steps) until the local player can tap a cell, and returns that state;
+    // null after `maxSeconds`.
+    JsonValue waitForYourMove(double maxSeconds = 8);
+
     // Every window title seen while playing, in order, each once per opening.
     const std::vector<std::string>& titlesSeen() const { return titles_; }
     int movesTapped() const { return moves_; }
