@@ -215,6 +215,8 @@ class MainMenu : public engine::Layer {
     // The partner of item i that fades with its label: the classic button or the modern
     // separator.
     engine::Node* itemPartner(std::size_t index) const;
+    // The text key of item `index` in the theme in use.
+    static std::string itemTextKey(std::size_t index);
 
     // Pages.
     engine::Vec2 backPositionOnThemePage() const;

@@ -140,8 +140,7 @@ void MainMenu::changeMenuLabels() {
             }
             placeTitle(120, 68);
             for (std::size_t i = 0; i < menuLabels_.size(); ++i) {
-                menuLabels_[i]->setString(
-                    Localization::getString("MENU_BUTTON_" + std::to_string(i + 1)));
+                menuLabels_[i]->setString(Localization::getString(itemTextKey(i)));
             }
             break;
         }

@@ -323,7 +323,8 @@ void MainMenu::makeBottomPanel(Theme theme) {
         const engine::Size text = backLabel_->getContentSize();
         backLabel_->setPosition(76 + text.width / 2,
                                 classic ? panel.height - text.height - 16 : 6 + text.height / 2);
-        bottomPanel_->addChild(backLabel_);
+        // Above the back button, whose classic picture would hide it.
+        bottomPanel_->addChild(backLabel_, 1);
     }
 
     if (classic) {
@@ -450,6 +451,9 @@ void MainMenu::styleKeptLabels(Theme theme) {
         for (const auto& item : menuLabels_) {
             menu_widgets::restyle(item.get(), ultraLight, 60, black);
         }
+        if (menuLabels_.size() == 4) {
+            menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
+        }
         return;
     }
     for (engine::Label* kept :
@@ -465,6 +469,9 @@ void MainMenu::styleKeptLabels(Theme theme) {
     for (const auto& item : menuLabels_) {
         item->stopAllActions();
         menu_widgets::restyle(item.get(), bold, 48, white);
+    }
+    if (menuLabels_.size() == 4) {
+        menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
     }
 }
 
@@ -589,6 +596,15 @@ void MainMenu::reskinOthers(Theme theme) {
             ReversiGame::setClassicSkin();
         }
     }
+}
+
+std::string MainMenu::itemTextKey(std::size_t index) {
+    // The classic fourth item opens the theme page, so it carries that page's name; in the
+    // modern theme it starts the lesson.
+    if (index == 3 && getCurrentSkin() == skin_classic) {
+        return "EXTRAS_BUTTON_1";
+    }
+    return "MENU_BUTTON_" + std::to_string(index + 1);
 }
 
 engine::Node* MainMenu::itemPartner(std::size_t index) const {
