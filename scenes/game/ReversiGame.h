@@ -37,6 +37,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     static constexpr int menuButtonTag = 662;
     static constexpr int tapTag = 174;
     static constexpr int indicatorSettleTag = 1289;
+    // The indicator's spin and settling turn.
+    static constexpr int indicatorTurnTag = 1288;
 
     // ---- lifecycle ----
     static engine::RefPtr<engine::Scene> scene();
@@ -182,6 +184,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     bool localPlayerIsBlack() const;
     bool yoursForPanel() const;
     void startIndicatorSpin();
+    void stopIndicatorMotion();
     void retireMarkers(bool moverBlack);
     void adaptLevelAfterGame();
     bool onBoardTouchBegan(engine::Touch* touch);

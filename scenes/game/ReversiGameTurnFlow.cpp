@@ -38,7 +38,7 @@ void ReversiGame::runTurnStep(float delay, std::function<void()> step) {
 void ReversiGame::dropPendingSteps() {
     ++gameGeneration_;
     if (scoreIndicator_) {
-        scoreIndicator_->stopAllActions();
+        stopIndicatorMotion();
     }
     for (int cell = 0; cell < 64; ++cell) {
         for (auto* sprites : {&cellDiscs_, &moveMarkers_, &flipOverlays_}) {
@@ -109,12 +109,21 @@ bool ReversiGame::yoursForPanel() const {
     return yourTurn_;
 }
 
+void ReversiGame::stopIndicatorMotion() {
+    // Only the turning and the settling stop; a fade of the indicator (the scene fading in or
+    // out) runs on, or the indicator could stay half transparent for the rest of the game.
+    scoreIndicator_->stopAllActionsByTag(indicatorTurnTag);
+    scoreIndicator_->stopAllActionsByTag(indicatorSettleTag);
+}
+
 void ReversiGame::startIndicatorSpin() {
-    // The spin replaces whatever the indicator was doing, an earlier settling included, so
-    // that a settle still under way cannot start a turn in the middle of this move.
-    scoreIndicator_->stopAllActions();
+    // The spin replaces whatever turn the indicator was making, an earlier settling included,
+    // so that a settle still under way cannot start a turn in the middle of this move.
+    stopIndicatorMotion();
     scoreIndicator_->setString(">");
-    scoreIndicator_->runAction(forever(rotateBy(0.5f, 180.0f)));
+    auto spin = forever(rotateBy(0.5f, 180.0f));
+    spin->setTag(indicatorTurnTag);
+    scoreIndicator_->runAction(spin);
 }
 
 void ReversiGame::startYourTurn() {
@@ -385,10 +394,12 @@ void ReversiGame::dataSendedWithError() {
     }
     game->moveInProgress_ = false;
     engine::Label* indicator = game->scoreIndicator_.get();
-    indicator->stopAllActions();
+    game->stopIndicatorMotion();
     const ScoreIndicatorTurn turn =
         ScoreIndicatorTurn::toward(indicator->getRotation(), game->getRotateAngle());
-    indicator->runAction(rotateBy(turn.seconds, turn.degrees));
+    auto settleTurn = rotateBy(turn.seconds, turn.degrees);
+    settleTurn->setTag(indicatorTurnTag);
+    indicator->runAction(settleTurn);
     auto settle = sequence({delay(turn.seconds), call([game]() { game->rotationEnded(); })});
     settle->setTag(indicatorSettleTag);
     indicator->runAction(settle);

@@ -116,11 +116,14 @@ void GameSceneFixture::openGame(reversi_game mode, const std::string& record, Th
     }
     auto scene = ReversiGame::scene();
     ASSERT_TRUE(scene);
-    MainMenu::setReversiLocation(mode);
     engine::Director* director = engine::Director::getInstance();
-    if (director->getRunningScene() != scene.get()) {
-        director->replaceScene(scene);
+    if (director->getRunningScene() == scene.get()) {
+        // Games are opened from the menu: a game still on screen is left first.
+        director->replaceScene(menuStandIn_);
+        step();
     }
+    MainMenu::setReversiLocation(mode);
+    director->replaceScene(scene);
     ReversiGame::setCurrentData(record.c_str());
     step();
     ASSERT_EQ(director->getRunningScene(), scene.get());

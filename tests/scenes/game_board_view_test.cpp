@@ -92,6 +92,13 @@ TEST_F(BoardViewTest, IndicatorSettlesForwardAndNamesTheLeaderWhenItArrives) {
     }
 }
 
+TEST_F(BoardViewTest, IndicatorFadesInFullyWhenTheFirstMoveComesAtOnce) {
+    openGame(reversi_two_players, "");
+    tapCell(firstLegalCell());  // while the panel is still fading in
+    advance(2.0);
+    EXPECT_EQ(game().scoreIndicator()->getOpacity(), 255);
+}
+
 TEST_F(BoardViewTest, EqualScoresShowEqualsInTheOldColour) {
     openGame(reversi_two_players, "TS");
     engine::Label* indicator = game().scoreIndicator();

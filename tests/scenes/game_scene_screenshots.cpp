@@ -14,7 +14,7 @@ namespace {
 class GameSceneScreenshots : public GameSceneFixture {
   protected:
     void SetUp() override {
-        useFrameSize(640, 1136);
+        useFrameSize(360, 639);
         GameSceneFixture::SetUp();
     }
 
