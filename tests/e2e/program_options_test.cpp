@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,12 @@ struct BadLine {
     const char* mentions;
 };
 
+void PrintTo(const BadLine& line, std::ostream* out) {
+    for (std::string_view word : line.arguments) {
+        *out << word << ' ';
+    }
+}
+
 class ProgramOptionsRejects : public testing::TestWithParam<BadLine> {};
 
 TEST_P(ProgramOptionsRejects, WithAMessageNamingTheProblem) {
@@ -69,6 +76,23 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--script", "x.txt"}, "--headless"},
                     BadLine{{"--headless"}, "--script"},
                     BadLine{{"--headless=yes", "--script", "-"}, "--headless"},
-                    BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}));
+                    BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}),
+    [](const testing::TestParamInfo<BadLine>& param) {
+        // The case's words, letters and digits only: "frame_size_720x".
+        std::string name;
+        for (std::string_view word : param.param.arguments) {
+            for (char c : word) {
+                if (std::isalnum(static_cast<unsigned char>(c))) {
+                    name += c;
+                } else if (!name.empty() && name.back() != '_') {
+                    name += '_';
+                }
+            }
+            if (!name.empty() && name.back() != '_') {
+                name += '_';
+            }
+        }
+        return name + std::to_string(param.index);
+    });
 
 }  // namespace

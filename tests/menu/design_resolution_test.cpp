@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/General.h"
 
 namespace {
@@ -10,6 +12,10 @@ struct FrameCase {
     float designWidth;
     float designHeight;
 };
+
+void PrintTo(const FrameCase& c, std::ostream* out) {
+    *out << c.frameWidth << " x " << c.frameHeight;
+}
 
 class DesignResolution : public testing::TestWithParam<FrameCase> {};
 
@@ -35,6 +41,14 @@ INSTANTIATE_TEST_SUITE_P(
         // Wider than tall (a desktop screen): the widest layout, bars at the sides.
         FrameCase{1920, 1080, 768, 1080},
         // A frame without area must not divide by zero.
-        FrameCase{0, 0, 640, 1136}, FrameCase{-5, 900, 640, 1136}));
+        FrameCase{0, 0, 640, 1136}, FrameCase{-5, 900, 640, 1136}),
+    [](const testing::TestParamInfo<FrameCase>& param) {
+        const FrameCase& c = param.param;
+        auto whole = [](float value) {
+            return value < 0 ? "minus" + std::to_string(static_cast<int>(-value))
+                             : std::to_string(static_cast<int>(value));
+        };
+        return whole(c.frameWidth) + "x" + whole(c.frameHeight);
+    });
 
 }  // namespace
