@@ -156,6 +156,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::Animation* flipAnimation(bool toBlack) const {
         return toBlack ? whiteToBlackAnimation_.get() : blackToWhiteAnimation_.get();
     }
+    engine::Sprite* myPhoto() const { return myPhoto_.get(); }
     TouchableSprite* menuButton() const { return menuButton_.get(); }
     TouchableSprite* undoButton() const { return undoButton_.get(); }
 

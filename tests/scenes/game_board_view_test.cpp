@@ -6,6 +6,8 @@
 
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
+#include "engine/Image.h"
+#include "engine/Texture2D.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/game/SceneActions.h"
 #include "tests/scenes/GameRecords.h"
@@ -194,6 +196,53 @@ TEST_F(BoardViewTest, PanelShowsTheLocalPlayerOnTheLeftInTheirColour) {
     // Crossed colours on the disc icons: the white count is drawn in black on a white disc.
     EXPECT_EQ(game().myScore()->getColor(), engine::Color3B(0, 0, 0));
     EXPECT_EQ(game().myNameLabel()->getColor(), engine::Color3B(255, 255, 255));
+}
+
+TEST_F(BoardViewTest, PhotoIsShrunkToItsThemesAvatarWidth) {
+    struct Case {
+        Theme theme;
+        int width;
+        float scale;
+    };
+    for (const Case& c : {Case{Theme::classic, 200, 86.0f / 200},
+                          Case{Theme::modern, 200, 94.0f / 200}, Case{Theme::modern, 80, 1.0f}}) {
+        openGame(reversi_cpu, "TS", c.theme);
+        auto photo = engine::Texture2D::createWithImage(engine::Image(c.width, c.width));
+        ASSERT_TRUE(photo);
+        game().receiveMyPhoto(photo);
+        ASSERT_NE(game().myPhoto(), nullptr);
+        EXPECT_NEAR(game().myPhoto()->getScale(), c.scale, 0.001f) << c.width;
+        leaveToMenu();
+        // Leaving forgets the photo.
+        EXPECT_EQ(game().myPhoto(), nullptr);
+    }
+}
+
+TEST_F(BoardViewTest, LeavingTapsOnceWhicheverWayTheGameIsLeft) {
+    openGame(reversi_cpu, "TS");
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 1.0));
+    takeSounds();
+    tapMenuButton();
+    advance(0.6);
+    int taps = 0;
+    for (const auto& sound : takeSounds()) {
+        taps += sound.file == "ios7_tap.mp3" ? 1 : 0;
+    }
+    EXPECT_EQ(taps, 1);
+
+    openGame(reversi_cpu, records::wipeoutWin);
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 1.0));
+    tapCell(records::wipeoutWinCell);
+    ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 3.0));
+    takeSounds();
+    tapWindowButton(1);
+    advance(0.6);
+    taps = 0;
+    for (const auto& sound : takeSounds()) {
+        taps += sound.file == "ios7_tap.mp3" ? 1 : 0;
+    }
+    EXPECT_EQ(taps, 1);
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
 }
 
 TEST_F(BoardViewTest, OneButtonMessageHidesTheSecondButton) {
