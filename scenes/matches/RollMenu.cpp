@@ -56,7 +56,9 @@ bool RollMenu::init() {
     touching_ = false;
     scrolling_ = false;
     swiping_ = false;
+    swipeIndex_ = -1;
     setVisible(false);
+    createNewGameTile();
 
     zoomCover_ = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255), windowWidth_,
                                             windowHeight_ + 500);
@@ -87,6 +89,7 @@ bool RollMenu::init() {
         fadeCover_->setOpacity(0);
         addChild(fadeCover_, 5);
     }
+    computeMaxScroll();
     return true;
 }
 
@@ -121,10 +124,16 @@ void RollMenu::setClassicSkin() {
         }
     }
     replaceHighlight(true);
+    hideHighlight();
+    restyleTiles(true);
+    rebuildDeletePanel(true);
 }
 
 void RollMenu::setIOS7Skin() {
     replaceHighlight(false);
+    hideHighlight();
+    restyleTiles(false);
+    rebuildDeletePanel(false);
 }
 
 engine::Node* RollMenu::themeCover() const {
@@ -151,13 +160,15 @@ void RollMenu::fadeIn(float delaySeconds) {
         placeCover(cover);
         cover->stopAllActions();
         cover->setOpacity(255);
-        cover->runAction(sequence({delay(delaySeconds), fadeTo(coverFade, 0), delay(coverFade),
-                                   call([this]() { touching_ = false; })}));
+        cover->runAction(
+            sequence({delay(delaySeconds), fadeTo(coverFade, 0), call([this]() { enableTouch(); }),
+                      delay(coverFade), call([this]() { checkSort(); })}));
     }
     runAction(sequence({delay(delaySeconds), show()}));
 }
 
 void RollMenu::fadeOut(float delaySeconds) {
+    disableTouch();
     if (engine::Node* cover = themeCover()) {
         placeCover(cover);
         cover->stopAllActions();
@@ -168,7 +179,14 @@ void RollMenu::fadeOut(float delaySeconds) {
 }
 
 void RollMenu::newGameCreated() {
-    // The list holds only its new-game tile until the match service delivers matches, so
-    // there is no match to open yet.
     touching_ = false;
+    sortMatches();
+    // The newest match is the first one after the new-game tile.
+    if (carrier_) {
+        carrier_->runAction(sequence({delay(0.5f), call([this]() {
+                                          if (tiles_.size() > 1) {
+                                              scaleInToMatch(tiles_[1].get());
+                                          }
+                                      })}));
+    }
 }

@@ -1,9 +1,18 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/EventListenerTouchOneByOne.h"
+#include "engine/Label.h"
 #include "engine/Layer.h"
 #include "engine/LayerColor.h"
 #include "engine/RefPtr.h"
 #include "engine/Sprite.h"
+#include "engine/Touch.h"
+#include "engine/Vec2.h"
+#include "scenes/matches/MiniPreview.h"
+#include "scenes/matches/ScrollFling.h"
+#include "widgets/TouchableSprite.h"
 
 // The match list of the main menu and the one gateway into the game scene: every game, in
 // every mode, is opened through createNewGame / continueOldGame, and a game that is left comes
@@ -42,6 +51,56 @@ class RollMenu : public engine::Layer {
 
     bool init() override;
 
+    // ==== the list of matches ====
+    // Tiles (RollMenuTiles.cpp): the new-game tile first, then the matches, newest first.
+    static constexpr float tileStep = 159.0f;  // a tile of 144 and a gap of 15
+    const std::vector<engine::RefPtr<MiniPreview>>& getTiles() const { return tiles_; }
+    float getMaxScroll() const { return maxScroll_; }
+    void sortMatches();
+    void checkSort();
+    int getActiveGamesCount() const;
+
+    // Match service callbacks (RollMenuTiles.cpp).
+    void dataRefreshed(const char* matchId);
+    void setEnemyNameForMatch(const char* matchId, const char* name);
+    void dataLoaded();
+    void loadMatchesAgain();
+
+    // Into and out of a match (RollMenuZoom.cpp).
+    void scaleInToMatch(MiniPreview* tile);
+    void openMatch(MiniPreview* tile);
+
+    // Removing, quitting and answering matches (RollMenuDelete.cpp).
+    void deleteButtonPressed();
+    void quitGame(MiniPreview* tile);
+    void removeGame(MiniPreview* tile);
+    void acceptInvitation(MiniPreview* tile);
+    void declineInvitation(MiniPreview* tile);
+
+    // Touches (RollMenuTouch.cpp).
+    void enableTouch();
+    void disableTouch();
+    void stopMoving();
+    void bounceToPosition(engine::Vec2 position);
+    // Milliseconds of the clock that times strokes.
+    double getTimeTick() const;
+    bool onTouchBegan(engine::Touch* touch);
+    void onTouchMoved(engine::Touch* touch);
+    // Also run without a touch (null) when the delete panel must slide away.
+    void onTouchEnded(engine::Touch* touch);
+    void onTouchCancelled(engine::Touch* touch);
+
+    // What the list shows, for the menu and the tests.
+    bool isTouchEnabled() const { return static_cast<bool>(touchListener_); }
+    bool isTouching() const { return touching_; }
+    bool isZoomed() const { return zoomed_; }
+    bool isSortPending() const { return sortPending_; }
+    MiniPreview* getSelectedTile() const { return selectedTile_.get(); }
+    engine::Sprite* getHighlight() const { return highlight_.get(); }
+    engine::Node* getDeletePanel() const { return deletePanel_.get(); }
+    engine::Label* getDeleteLabel() const { return deleteLabel_.get(); }
+    TouchableSprite* getDeleteButton() const { return deleteButton_.get(); }
+
   protected:
     RollMenu();
     ~RollMenu() override;
@@ -74,4 +133,54 @@ class RollMenu : public engine::Layer {
     engine::RefPtr<engine::Sprite> highlight_;
     // Carries the list's delayed steps; never shown.
     engine::RefPtr<engine::Sprite> carrier_;
+
+    // ==== the list of matches: state ====
+    // Tiles (RollMenuTiles.cpp).
+    void createNewGameTile();
+    void computeMaxScroll();
+    void restyleTiles(bool classic);
+    engine::Vec2 tilePosition(std::size_t index) const;
+    // The tile under a point at this height of the view (y down), or -1.
+    int tileIndexAtViewY(float viewY) const;
+    // Touches (RollMenuTouch.cpp).
+    void placeHighlightOver(MiniPreview* tile);
+    void hideHighlight();
+    void runMoves(const std::vector<ScrollFling::Move>& moves);
+    void fling(float endViewY);
+    void settleIntoRange();
+    bool gameSceneIsRunning() const;
+    // Delete panel (RollMenuDelete.cpp).
+    void rebuildDeletePanel(bool classic);
+    void setDeleteLabelFor(MiniPreview* tile);
+    void slideDeletePanelAway();
+    void closeMessageWindow();
+    // Zoom (RollMenuZoom.cpp): the way back out of a match, called by scaleOutToMatch.
+    void zoomOutOfMatch();
+
+    std::vector<engine::RefPtr<MiniPreview>> tiles_;
+    float maxScroll_ = 0;
+
+    // The stroke under way: where and when it started (restarted when the finger turns), the
+    // last vertical step, and the tile it began on.
+    float startY_ = 0;
+    double touchTime_ = 0;
+    int lastDeltaY_ = 0;
+    int touchedIndex_ = -1;
+    int swipeIndex_ = -1;
+    engine::RefPtr<MiniPreview> selectedTile_;
+
+    bool sortPending_ = false;
+    // The next touch, or the delete button, closes the pulled-out delete panel.
+    bool closeDelete_ = false;
+    // A scroll is under way (set from the second step of a scroll until its glide ends).
+    bool moving_ = false;
+    bool zoomed_ = false;
+
+    // The tile last zoomed into, refreshed when the player comes back.
+    engine::RefPtr<MiniPreview> refreshTile_;
+    // Waits off the right edge until a swipe pulls it in.
+    engine::RefPtr<engine::Node> deletePanel_;
+    engine::RefPtr<TouchableSprite> deleteButton_;
+    engine::RefPtr<engine::Label> deleteLabel_;
+    engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
 };

@@ -99,9 +99,8 @@ void RollMenu::scaleOutToMatch() {
     }
     if (MainMenu::getCurrentLocation() == MainMenu::menu_matches &&
         MainMenu::getReversiLocation() == reversi_online) {
-        // Zooming back out of an online match belongs to the list; without matches the list
-        // shows itself again.
-        fadeIn(0);
+        // Zooming back out of an online match belongs to the list.
+        zoomOutOfMatch();
         return;
     }
     menu->fadeInLabels();

@@ -266,7 +266,7 @@ TEST_F(MiniPreviewTest, ThumbnailIsDrawnOverTheFramePicture) {
     ASSERT_TRUE(tile);
     tile->setPosition(100, 100);
     step();
-    engine::Image frame = session_->captureFrame();
+    engine::Image frame = session().captureFrame();
     ASSERT_FALSE(frame.empty());
     // Centres of the discs on cells 63 and 0, in pixels from the top of the frame.
     const engine::Color4B white = frame.pixel(235, 1136 - 109);
