@@ -1,6 +1,8 @@
 #include "scenes/matches/MiniPreview.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "app/Localization.h"
@@ -489,14 +491,15 @@ void MiniPreview::rebuildThumbnail() {
         if (rect.solid) {
             thumbnail_->drawSolidRect(rect.corner1, rect.corner2, opaque(rect.color));
         } else {
-            thumbnail_->drawRect(rect.corner1, rect.corner2, opaque(rect.color));
+            thumbnail_->drawRect(rect.corner1, rect.corner2, opaque(rect.color),
+                                 thumbnailLineWidth_);
         }
     }
     for (const DebugLine& line : lines_) {
-        thumbnail_->drawLine(line.from, line.to, opaque(line.color));
+        thumbnail_->drawLine(line.from, line.to, opaque(line.color), thumbnailLineWidth_);
     }
     for (const DebugPoint& point : points_) {
-        thumbnail_->drawPoint(point.point, 1.0f, opaque(point.color));
+        thumbnail_->drawPoint(point.point, thumbnailLineWidth_, opaque(point.color));
     }
     for (const DebugCircle& circle : circles_) {
         if (circle.solid) {
@@ -504,15 +507,20 @@ void MiniPreview::rebuildThumbnail() {
                                         opaque(circle.color));
         } else {
             thumbnail_->drawCircle(circle.centre, circle.radius, circle.angle, circle.segments,
-                                   false, opaque(circle.color));
+                                   false, opaque(circle.color), thumbnailLineWidth_);
         }
     }
     thumbnailDirty_ = false;
 }
 
-void MiniPreview::draw(engine::Renderer& /*renderer*/,
-                       const engine::AffineTransform& /*transform*/) {
-    if (thumbnailDirty_) {
+void MiniPreview::draw(engine::Renderer& /*renderer*/, const engine::AffineTransform& transform) {
+    // Grid lines are one point wide, but never thinner than one pixel: on a screen smaller
+    // than the design size a thinner line would fall between the pixels and vanish.
+    const float pixelsPerPoint =
+        std::min(std::hypot(transform.a, transform.b), std::hypot(transform.c, transform.d));
+    const float lineWidth = pixelsPerPoint > 0.0f ? std::max(1.0f, 1.0f / pixelsPerPoint) : 1.0f;
+    if (thumbnailDirty_ || lineWidth != thumbnailLineWidth_) {
+        thumbnailLineWidth_ = lineWidth;
         rebuildThumbnail();
     }
 }

@@ -143,4 +143,6 @@ class MiniPreview : public engine::Node {
     // The primitives as drawn; rebuilt from the lists whenever they change.
     engine::RefPtr<engine::DrawNode> thumbnail_;
     bool thumbnailDirty_ = true;
+    // Points; at least one pixel of the screen the tile was last drawn on.
+    float thumbnailLineWidth_ = 1.0f;
 };

@@ -8,6 +8,7 @@
 
 #include "engine/Color3B.h"
 #include "engine/Label.h"
+#include "engine/LayerColor.h"
 #include "scenes/matches/MiniPreview.h"
 #include "tests/matches/MatchesFixture.h"
 
@@ -273,6 +274,33 @@ TEST_F(MiniPreviewTest, ThumbnailIsDrawnOverTheFramePicture) {
     const engine::Color4B black = frame.pixel(109, 1136 - 235);
     EXPECT_EQ(white, engine::Color4B(255, 0, 0, 255));
     EXPECT_EQ(black, engine::Color4B(0, 0, 0, 255));
+}
+
+TEST_F(MiniPreviewTest, GridStaysVisibleOnAScreenSmallerThanTheDesign) {
+    scene_->addChild(engine::LayerColor::create(engine::Color4B(255, 255, 255, 255)), -1);
+    engine::RefPtr<MiniPreview> tile = makeMatchTile("m1", {"", 0, true, 1});
+    ASSERT_TRUE(tile);
+    // A phone of 360 pixels across shows 640 points: a one-point line is thinner than a pixel.
+    // Only the thumbnail is looked at, without its frame picture.
+    tile->getBoxSprite()->setVisible(false);
+    const float scale = 360.0f / 640.0f;
+    tile->setScale(scale);
+    tile->setPosition(100, 100);
+    step();
+    engine::Image frame = session().captureFrame();
+    ASSERT_FALSE(frame.empty());
+    // Every horizontal grid line crosses the thumbnail's second column of cells, which is
+    // empty at the start of a game.
+    const int column = static_cast<int>(100 + 27 * scale);
+    for (int line = 0; line <= 8; ++line) {
+        const float y = 100.0f + 18.0f * static_cast<float>(line) * scale;
+        bool seen = false;
+        for (int row = static_cast<int>(1136 - y) - 1; row <= static_cast<int>(1136 - y) + 1;
+             ++row) {
+            seen = seen || frame.pixel(column, row).r < 128;
+        }
+        EXPECT_TRUE(seen) << "line " << line;
+    }
 }
 
 TEST_F(MiniPreviewTest, ClassicThumbnailHasNoGridAndWhiteDiscs) {

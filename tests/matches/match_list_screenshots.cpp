@@ -1,0 +1,77 @@
+// Writes the README's pictures of the match list: several matches in every state, in both
+// themes. Not a test: run it by hand with REVERSI_SCREENSHOT_DIR set to the folder to write
+// into (docs/screenshots).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "core/Board.h"
+#include "core/MoveByte.h"
+#include "scenes/matches/RollMenu.h"
+#include "tests/matches/MatchesFixture.h"
+
+namespace {
+
+// A game of `moves` moves, each side taking a legal cell picked by a fixed rule, so that the
+// pictures show real positions.
+std::string playedRecord(int moves, int pick) {
+    reversi::Board board;
+    std::string record;
+    for (int move = 0; move < moves && !board.isGameOver(); ++move) {
+        board.fillVariantArr();
+        if (board.variantArr().empty()) {
+            record += reversi::passByte;
+            board.newTurn(0, 9, false);
+            continue;
+        }
+        const int cell = board.variantArr()[(move * pick) % board.variantArr().size()];
+        record += reversi::encodeMoveByte(cell);
+        board.newTurn(cell / 8, cell % 8, false);
+    }
+    return record;
+}
+
+class MatchListScreenshots : public MatchesFixture {
+  protected:
+    std::string target(const std::string& name) const {
+        const char* folder = std::getenv("REVERSI_SCREENSHOT_DIR");
+        return std::string(folder != nullptr ? folder : ".") + "/" + name;
+    }
+
+    void listWithMatches(Theme theme, const std::string& name) {
+        openMatchPage(theme);
+        addMatch("yours", {playedRecord(24, 3), 0, true, 6});
+        addMatch("theirs", {playedRecord(17, 5), 0, false, 5});
+        addMatch("won", {playedRecord(60, 7), 2, true, 4});
+        addMatch("invited", {"", 7, true, 3});
+        addMatch("waiting", {playedRecord(1, 1), 6, false, 2});
+        addMatch("lost", {playedRecord(60, 2), 3, true, 1});
+        deliverMatches({"lost", "waiting", "invited", "won", "theirs", "yours"});
+        list().setEnemyNameForMatch("theirs", "Katarina Ivanova");
+        list().setEnemyNameForMatch("won", "Leo");
+        list().setEnemyNameForMatch("invited", "Marguerite");
+        list().setEnemyNameForMatch("lost", "Sam");
+        advance(0.5);
+        saveScreenshot(target(name));
+    }
+};
+
+TEST_F(MatchListScreenshots, Modern) {
+    listWithMatches(Theme::modern, "matches-modern.png");
+}
+
+TEST_F(MatchListScreenshots, Classic) {
+    listWithMatches(Theme::classic, "matches-classic.png");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const char* full = std::getenv("REVERSI_SCREENSHOT_FULL");
+    if (full == nullptr) {
+        MatchesFixture::useFrameSize(360, 639);
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
