@@ -16,6 +16,8 @@
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
 
+class MiniPreview;
+
 // The main menu. It lives for the whole run and keeps the values every other part of the game
 // reads: the chosen mode, the theme in use, the menu page shown and the page being left.
 //
@@ -156,6 +158,11 @@ class MainMenu : public engine::Layer {
     // ---- messages (MainMenuMessages.cpp) ----
     void showNewGameOrContinueOldMessage(TouchableSprite* itemButton);
     void showShareMessage();
+    // The match list's messages about a match tile: an invitation to accept or decline, and
+    // the confirmations of quitting a running match or removing an ended one.
+    void showInviteMessage(MiniPreview* preview);
+    void showQuitGameMessage(MiniPreview* preview);
+    void showRemoveGameMessage(MiniPreview* preview);
 
     // ---- what the rest of the game and the tests read ----
     const std::vector<engine::RefPtr<TouchableSprite>>& menuButtons() const { return menuButtons_; }
@@ -237,6 +244,10 @@ class MainMenu : public engine::Layer {
     void createWindowExtras();
     void layoutWindow(bool oneButton);
     engine::Size windowSize() const;
+
+    // Messages.
+    void restyleMatchMessage(float modernTextAbove, float classicTextAbove);
+    void showConfirmation(MiniPreview* preview, const char* titleKey, bool remove);
 
     // Starting a mode from the main page.
     void startMode(reversi_game mode, std::size_t itemIndex);

@@ -1,5 +1,6 @@
 // The menu's messages: the new-game-or-continue prompt and the share window.
 #include "app/Localization.h"
+#include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
@@ -51,6 +52,85 @@ void MainMenu::showNewGameOrContinueOldMessage(TouchableSprite* itemButton) {
     if (windowButton2_) {
         windowButton2_->setEndedAction(
             [](engine::Node*) { RollMenu::sharedInstance()->continueOldGame(true); });
+    }
+    showWindow(messageWindow_.get(), 0);
+}
+
+void MainMenu::restyleMatchMessage(float modernTextAbove, float classicTextAbove) {
+    const bool classic = getCurrentSkin() == skin_classic;
+    const engine::Size w = messageWindow_->getContentSize();
+    if (windowText_) {
+        windowText_->setChildFontName(classic ? regularFont : lightFont);
+        windowText_->setChildFontSize(30);
+        windowText_->setInterLineSize(-2);
+        windowText_->setPosition(w.width / 2,
+                                 w.height / 2 + (classic ? classicTextAbove : modernTextAbove));
+    }
+    if (windowTitle_) {
+        menu_widgets::restyle(windowTitle_.get(), boldFont, 34,
+                              classic ? engine::Color3B::white() : engine::Color3B::black());
+        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+    }
+}
+
+void MainMenu::showInviteMessage(MiniPreview* preview) {
+    if (preview == nullptr) {
+        return;
+    }
+    const std::string title = Localization::getString("INVITATION_TITLE");
+    // The opponent's name and the invitation, one blank between them (also for an empty name).
+    const std::string body =
+        preview->getEnemyName() + " " + Localization::getString("INVITATION_TEXT");
+    const std::string accept = Localization::getString("ACCEPT_BUTTON");
+    const std::string decline = Localization::getString("DECLINE_BUTTON");
+    initMessageWindowGraphic(true, false, &title, &body, &accept, &decline);
+    if (!messageWindow_) {
+        return;
+    }
+    restyleMatchMessage(35, 40);
+    engine::RefPtr<MiniPreview> kept(preview);
+    if (windowButton1_) {
+        windowButton1_->setEndedAction(
+            [kept](engine::Node*) { RollMenu::sharedInstance()->acceptInvitation(kept.get()); });
+    }
+    if (windowButton2_) {
+        windowButton2_->setEndedAction(
+            [kept](engine::Node*) { RollMenu::sharedInstance()->declineInvitation(kept.get()); });
+    }
+    showWindow(messageWindow_.get(), 0);
+}
+
+void MainMenu::showQuitGameMessage(MiniPreview* preview) {
+    showConfirmation(preview, "QUIT_GAME_TITLE", false);
+}
+
+void MainMenu::showRemoveGameMessage(MiniPreview* preview) {
+    showConfirmation(preview, "REMOVE_GAME_TITLE", true);
+}
+
+void MainMenu::showConfirmation(MiniPreview* preview, const char* titleKey, bool remove) {
+    if (preview == nullptr) {
+        return;
+    }
+    const std::string title = Localization::getString(titleKey);
+    const std::string body = Localization::getString("ARE_YOU_SURE");
+    const std::string yes = Localization::getString("YES_BUTTON");
+    const std::string no = Localization::getString("NO_BUTTON");
+    initMessageWindowGraphic(true, false, &title, &body, &yes, &no);
+    if (!messageWindow_) {
+        return;
+    }
+    restyleMatchMessage(20, 25);
+    // "No" keeps the builder's default: it closes the window and leaves the match alone.
+    engine::RefPtr<MiniPreview> kept(preview);
+    if (windowButton1_) {
+        windowButton1_->setEndedAction([kept, remove](engine::Node*) {
+            if (remove) {
+                RollMenu::sharedInstance()->removeGame(kept.get());
+            } else {
+                RollMenu::sharedInstance()->quitGame(kept.get());
+            }
+        });
     }
     showWindow(messageWindow_.get(), 0);
 }
