@@ -53,16 +53,22 @@ class MatchListScreenshots : public MatchesFixture {
         list().setEnemyNameForMatch("invited", "Marguerite");
         list().setEnemyNameForMatch("lost", "Sam");
         advance(0.5);
-        saveScreenshot(target(name));
+        saveScreenshot(target(name + ".png"));
+
+        // The second match swiped to the left: its delete panel is out.
+        const engine::Vec2 from = tileCentre(*list().getTiles()[2]);
+        drag(from, from - engine::Vec2(300, 0), 10);
+        advance(0.3);
+        saveScreenshot(target(name + "-delete.png"));
     }
 };
 
 TEST_F(MatchListScreenshots, Modern) {
-    listWithMatches(Theme::modern, "matches-modern.png");
+    listWithMatches(Theme::modern, "matches-modern");
 }
 
 TEST_F(MatchListScreenshots, Classic) {
-    listWithMatches(Theme::classic, "matches-classic.png");
+    listWithMatches(Theme::classic, "matches-classic");
 }
 
 }  // namespace
