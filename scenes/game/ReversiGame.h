@@ -25,7 +25,8 @@
 // by concern: lifecycle (ReversiGameLifecycle.cpp), the turn flow and the computer's turn
 // (ReversiGameTurnFlow.cpp, ReversiGameCpuTurn.cpp), records (ReversiGameRecords.cpp), the
 // board view (ReversiGameBoardView.cpp), the players panel (ReversiGamePanel.cpp), the message
-// windows (ReversiGameWindows.cpp) and the two themes (ReversiGameSkins.cpp).
+// windows (ReversiGameWindows.cpp), the two themes (ReversiGameSkins.cpp) and the lesson
+// (ReversiGameLessonTurns.cpp).
 class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
   public:
     // Theme values of `skin`.
@@ -75,9 +76,10 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void noTurnsOkPressed();
     void startCpuTurn();
 
-    // Lesson turns; the lesson itself lives in its own file once it is built.
+    // ---- lesson ----
     void startLessonYourTurn();
     void startLessonCpuTurn();
+    void showEndLessonMessage();
 
     // ---- board view ----
     void playEffectAfterDelay(const std::string& value);
@@ -158,6 +160,11 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     }
     engine::Sprite* myPhoto() const { return myPhoto_.get(); }
     TouchableSprite* menuButton() const { return menuButton_.get(); }
+    MyLabel* lessonLabel() const { return lessonLabel_.get(); }
+    // The hint the lesson shows or is bringing in; empty once it has been faded away.
+    const std::string& lessonText() const { return lessonText_; }
+    engine::Sprite* lessonFinger() const { return lessonFinger_.get(); }
+    engine::Sprite* buttonHighlight() const { return buttonHighlight_.get(); }
     TouchableSprite* undoButton() const { return undoButton_.get(); }
 
     ReversiGame();
@@ -196,6 +203,10 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void disableWindowButtons();
     void closeOpenWindow();
     bool windowIsOpen() const;
+    void showLessonText(const char* key);
+    void fadeLessonTextAway();
+    // At once, for a game opened anew: a hint of an earlier lesson never shows in it.
+    void hideLessonText();
     void applySkin(int skin);
     void buildBoardSprites();
     void buildClassicSkin();
@@ -254,6 +265,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::RefPtr<engine::Label> menuCaption_;
     engine::RefPtr<engine::Label> undoCaption_;
     engine::RefPtr<MyLabel> lessonLabel_;
+    std::string lessonText_;
     engine::RefPtr<engine::Sprite> myAvatarMask_;
     engine::RefPtr<engine::Sprite> enemyAvatarMask_;
     engine::RefPtr<engine::Sprite> myAnonymousAvatar_;

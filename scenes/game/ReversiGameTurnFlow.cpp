@@ -51,6 +51,7 @@ void ReversiGame::dropPendingSteps() {
         lessonFinger_->stopAllActions();
         lessonFinger_->setOpacity(0);
     }
+    hideLessonText();
 }
 
 void ReversiGame::recordMove(char move) {
@@ -370,11 +371,20 @@ void ReversiGame::dataSendedSuccessful(char move) {
             game->setScoreData();
             refreshScore();
         });
-    } else if (mode == reversi_two_players || mode == reversi_lesson) {
+    } else if (mode == reversi_two_players) {
         game->runTurnStep(flipsEnd, [game]() {
             game->setScoreData();
             game->startYourTurn();
             refreshScore();
+        });
+    } else if (mode == reversi_lesson) {
+        // The move is settled before the next lesson turn starts: the computer's turn that
+        // follows may only choose once the last move is done, and its indicator then spins
+        // while it thinks instead of being stopped at once by this settling.
+        game->runTurnStep(flipsEnd, [game]() {
+            game->setScoreData();
+            refreshScore();
+            game->startYourTurn();
         });
     }
 }

@@ -393,6 +393,10 @@ void ReversiGame::showOpponentQuitMessage() {
 void ReversiGame::showWin() {
     resultShown_ = true;
     const reversi_game mode = MainMenu::getReversiLocation();
+    if (mode == reversi_lesson) {
+        // A lesson that ends by the ordinary rules: its hint has nothing more to say.
+        fadeLessonTextAway();
+    }
     std::string title;
     std::string secondCaption;
     bool popSound = true;
