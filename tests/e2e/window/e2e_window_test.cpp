@@ -179,8 +179,18 @@ class RealWindow : public testing::Test {
     }
 
     std::vector<std::string> displayEnvironment() const {
+        // In a sanitizer build the window system's own libraries (D-Bus, the X drivers that
+        // SDL loads and unloads) keep allocations to the end; the program's own code is
+        // checked for leaks by the headless runs, which share everything but the window.
+        const char* sanitizer = std::getenv("ASAN_OPTIONS");
+        std::string asanOptions = "ASAN_OPTIONS=";
+        if (sanitizer != nullptr && sanitizer[0] != '\0') {
+            asanOptions += sanitizer;
+            asanOptions += ':';
+        }
+        asanOptions += "detect_leaks=0";
         return {"DISPLAY=" + display_, "SDL_AUDIODRIVER=dummy",
-                "REVERSI_RESOURCES_DIR=" + std::string(REVERSI_RESOURCES_DIR)};
+                "REVERSI_RESOURCES_DIR=" + std::string(REVERSI_RESOURCES_DIR), asanOptions};
     }
 
     // Runs xdotool and returns what it printed.

@@ -1,0 +1,230 @@
+// From the menu into a game and back: the prompt for saved games, the delays of the game start
+// path, the menu's message window, and the way back.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "app/LaunchScene.h"
+#include "app/Localization.h"
+#include "app/PlatformCalls.h"
+#include "engine/Director.h"
+#include "engine/Engine.h"
+#include "scenes/game/ReversiGame.h"
+#include "scenes/matches/RollMenu.h"
+#include "tests/menu/MenuFixture.h"
+
+namespace {
+
+// A saved game one move in: black on cell 44.
+const std::string oneMove("\x54", 1);
+
+class MenuStart : public MenuFixture {
+  protected:
+    engine::Vec2 item(int n) const {
+        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
+    }
+
+    bool windowOpen() const { return menu().windowIsOpen(); }
+
+    // Frames from now until the game scene is shown.
+    int framesUntilGame(int limit = 120) {
+        for (int frames = 0; frames <= limit; ++frames) {
+            if (gameShown()) {
+                return frames;
+            }
+            step();
+        }
+        return -1;
+    }
+
+    void leaveGame() {
+        ReversiGame::sharedInstance()->menuPressed(false);
+        ASSERT_TRUE(advanceUntil([this] { return menuShown(); }, 1.0));
+    }
+
+    static int countLines(const std::vector<std::string>& lines, const std::string& text) {
+        return static_cast<int>(std::count(lines.begin(), lines.end(), text));
+    }
+};
+
+TEST_F(MenuStart, AModeWithoutASavedGameOpensAfterTheLeaveTransition) {
+    showMainPage(Theme::modern);
+    tap(item(1));
+    // The button's callback runs a frame after the tap; the start path waits 0.35 s.
+    const int frames = framesUntilGame();
+    EXPECT_GE(frames, 20);
+    EXPECT_LE(frames, 24);
+    EXPECT_EQ(MainMenu::getReversiLocation(), reversi_two_players);
+    EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+}
+
+TEST_F(MenuStart, TheNewGameAnswerClosesTheWindowAndOpensAfterLongerAndFromTheStart) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    advance(0.4);
+    tapNode(menu().windowButton1());
+    const int frames = framesUntilGame();
+    EXPECT_GE(frames, 23);
+    EXPECT_LE(frames, 27);
+    EXPECT_EQ(PlatformCalls::getCpuData(), "");
+    EXPECT_EQ(ReversiGame::sharedInstance()->board().discs().size(), 4);
+}
+
+struct PromptCase {
+    int item;
+    reversi_game mode;
+    const char* titleKey;
+};
+
+void PrintTo(const PromptCase& c, std::ostream* out) {
+    *out << c.titleKey;
+}
+
+class MenuPrompt : public MenuStart, public testing::WithParamInterface<PromptCase> {};
+
+TEST_P(MenuPrompt, ASavedGameIsOfferedUnderTheTitleOfItsMode) {
+    const PromptCase c = GetParam();
+    engine::Engine::settings().setStringForKey(c.mode == reversi_cpu     ? "cpuData"
+                                               : c.mode == reversi_profy ? "profyData"
+                                                                         : "twolayersData",
+                                               oneMove);
+    showMainPage(Theme::classic);
+    tap(item(c.item));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    EXPECT_EQ(menu().windowTitle()->getString(), Localization::getString(c.titleKey));
+    EXPECT_EQ(MainMenu::getReversiLocation(), c.mode);
+    // The window waits for an answer.
+    advance(1.0);
+    EXPECT_FALSE(gameShown());
+
+    // Continue keeps the saved game and replays it.
+    tapNode(menu().windowButton2());
+    ASSERT_GE(framesUntilGame(), 0);
+    EXPECT_EQ(ReversiGame::sharedInstance()->board().discs().size(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, MenuPrompt,
+                         testing::Values(PromptCase{0, reversi_cpu, "ONE_PLAYER_GAME_TITLE"},
+                                         PromptCase{1, reversi_two_players,
+                                                    "TWO_PLAYERS_GAME_TITLE"},
+                                         PromptCase{2, reversi_profy, "PROFY_PLAYER_GAME_TITLE"}),
+                         [](const testing::TestParamInfo<PromptCase>& param) {
+                             return std::string(param.param.titleKey);
+                         });
+
+TEST_F(MenuStart, TheModernFourthItemStartsALessonWithoutAskingEvenWithSavedGames) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(3));
+    ASSERT_GE(framesUntilGame(), 0);
+    EXPECT_EQ(MainMenu::getReversiLocation(), reversi_lesson);
+    EXPECT_EQ(PlatformCalls::getCpuData(), oneMove) << "a lesson clears no saved game";
+}
+
+TEST_F(MenuStart, ADoubleTapOnAWindowButtonAnswersOnce) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::classic);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    advance(0.4);
+    takeSounds();
+    takeLog();
+    tapNode(menu().windowButton2());
+    tapNode(menu().windowButton2());
+    ASSERT_GE(framesUntilGame(), 0);
+    advance(0.5);
+    EXPECT_EQ(count(takeSounds(), "classic_tap.mp3"), 1) << "one close of the window";
+    EXPECT_EQ(countLines(takeLog(), "DesktopHost: showFlurry (no analytics on the desktop)"), 1)
+        << "the game scene became active once";
+}
+
+TEST_F(MenuStart, OpeningAGameWhileTheGameIsShownReplaysWithoutEnteringAgain) {
+    showMainPage(Theme::modern);
+    tap(item(1));
+    ASSERT_GE(framesUntilGame(), 0);
+    advance(0.5);
+    takeLog();
+    PlatformCalls::addTwoPlayersData(oneMove[0]);
+    RollMenu::sharedInstance()->openReversiGame();
+    advance(0.5);
+    EXPECT_TRUE(gameShown());
+    EXPECT_EQ(countLines(takeLog(), "DesktopHost: showFlurry (no analytics on the desktop)"), 0);
+    EXPECT_EQ(ReversiGame::sharedInstance()->board().discs().size(), 5);
+}
+
+TEST_F(MenuStart, BackFromAGameTheModernHeaderFadesInAndTheClassicOneStaysInvisible) {
+    for (const Theme theme : {Theme::modern, Theme::classic}) {
+        showMainPage(theme);
+        tap(item(1));
+        ASSERT_GE(framesUntilGame(), 0);
+        if (theme == Theme::modern) {
+            EXPECT_EQ(menu().header()->getOpacity(), 0) << "faded out for the game";
+        } else {
+            EXPECT_EQ(menu().upperDisc()->getOpacity(), 0) << "the discs hide for the game";
+        }
+        advance(1.0);
+        leaveGame();
+        advance(1.2);
+        EXPECT_EQ(MainMenu::getReversiLocation(), reversi_online);
+        EXPECT_EQ(menu().header()->getOpacity(), theme == Theme::modern ? 255 : 0);
+        EXPECT_EQ(menu().titleLabel()->getOpacity(), 255);
+        EXPECT_FALSE(menu().menuButtons()[0]->isDisabled());
+        if (theme == Theme::classic) {
+            EXPECT_EQ(menu().upperDisc()->getOpacity(), 255);
+            EXPECT_TRUE(menu().upperDisc()->isFrameDisplayed("w2b_010.png")) << "flipped again";
+        }
+    }
+}
+
+TEST_F(MenuStart, AOneButtonMessageHidesTheSecondButtonUntilATwoButtonMessageShowsItAgain) {
+    showMainPage(Theme::classic);
+    menu().showShareMessage();
+    advance(0.5);
+    EXPECT_TRUE(windowOpen());
+    EXPECT_FALSE(menu().windowCaption2()->isVisible());
+    EXPECT_TRUE(menu().windowButton2()->isDisabled());
+    EXPECT_FALSE(menu().windowButton1()->isDisabled());
+    EXPECT_EQ(menu().windowTitle()->getString(), Localization::getString("EXTRAS_BUTTON_4"));
+    tapNode(menu().windowButton1());
+    advance(0.5);
+    EXPECT_FALSE(windowOpen());
+
+    PlatformCalls::addCpuData(oneMove[0]);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    EXPECT_TRUE(menu().windowCaption2()->isVisible());
+    EXPECT_FALSE(menu().windowButton2()->isDisabled());
+}
+
+struct SplashCase {
+    const char* hostText;
+    bool classic;
+    const char* shown;
+};
+
+void PrintTo(const SplashCase& c, std::ostream* out) {
+    *out << '"' << c.hostText << "\" -> " << c.shown;
+}
+
+class SplashName : public testing::TestWithParam<SplashCase> {};
+
+TEST_P(SplashName, OnlyABareFileNameOfTheResourcesIsTaken) {
+    const SplashCase c = GetParam();
+    EXPECT_EQ(LaunchScene::splashFileName(c.hostText, c.classic), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostTexts, SplashName,
+    testing::Values(SplashCase{"default_classic_ru.png", true, "default_classic_ru.png"},
+                    SplashCase{"default_modern.png", false, "default_modern.png"},
+                    SplashCase{"../../etc/passwd", true, "default_classic.png"},
+                    SplashCase{"/etc/passwd", false, "default_modern.png"},
+                    SplashCase{"fonts/Inter-Bold.otf", false, "default_modern.png"},
+                    SplashCase{"..", true, "default_classic.png"},
+                    SplashCase{"a\\b.png", true, "default_classic.png"},
+                    SplashCase{"two\nlines.png", false, "default_modern.png"},
+                    SplashCase{"", true, "default_classic.png"}));
+
+}  // namespace
