@@ -221,6 +221,13 @@ void game(DesktopProgramJson& json, const ReversiGame* scene) {
     labelText(json, scene->myScore());
     json.key("enemyScore");
     labelText(json, scene->enemyScore());
+    // The lesson's hint on show or coming in; null when there is none.
+    json.key("lessonText");
+    if (scene->lessonText().empty()) {
+        json.null();
+    } else {
+        json.value(scene->lessonText());
+    }
     button(json, "menuButton", scene->menuButton());
     button(json, "undoButton", scene->undoButton());
     json.endObject();

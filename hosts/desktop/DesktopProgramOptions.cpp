@@ -180,6 +180,9 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  cell N       tap the centre of board cell N (0..63, x * 8 + y) of the game scene\n"
            "  background   the program goes to the background (frame loop and sound pause)\n"
            "  foreground   it comes back\n"
-           "  state        one line of JSON: scene, mode, theme, menu page, game, window, store\n"
+           "  state        one line of JSON: scene, mode, theme, menu page, the game (board "
+           "lists,\n"
+           "               turn flags, level, indicator, scores, lesson hint, panel buttons), the\n"
+           "               open window (texts, button centres) and what is stored\n"
            "  # ...        a comment\n";
 }

@@ -171,3 +171,64 @@ std::string ProgramSession::errors() const {
     text << file.rdbuf();
     return text.str();
 }
+
+ProgramSession::Outcome ProgramSession::run(const std::vector<std::string>& arguments,
+                                            const std::vector<std::string>& unset,
+                                            const std::filesystem::path& scratch) {
+    const std::filesystem::path outFile = scratch / "run-out.txt";
+    const std::filesystem::path errFile = scratch / "run-err.txt";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, outFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, errFile.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+
+    std::vector<std::string> command{program()};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& argument : command) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    std::vector<std::string> environment{"REVERSI_RESOURCES_DIR=" + resourcesFolder(),
+                                         "SDL_AUDIODRIVER=dummy"};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string entry(*variable);
+        bool dropped = entry.starts_with("REVERSI_RESOURCES_DIR=");
+        for (const std::string& name : unset) {
+            dropped = dropped || entry.starts_with(name + "=");
+        }
+        if (!dropped) {
+            environment.push_back(entry);
+        }
+    }
+    std::vector<char*> envp;
+    for (std::string& entry : environment) {
+        envp.push_back(entry.data());
+    }
+    envp.push_back(nullptr);
+
+    Outcome outcome;
+    pid_t child = -1;
+    const int spawned =
+        posix_spawn(&child, command[0].c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) {
+        return outcome;
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) == child && WIFEXITED(status)) {
+        outcome.status = WEXITSTATUS(status);
+    }
+    auto slurp = [](const std::filesystem::path& file) {
+        std::ifstream in(file);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    };
+    outcome.out = slurp(outFile);
+    outcome.err = slurp(errFile);
+    return outcome;
+}

@@ -49,6 +49,16 @@ class ProgramSession {
     // What the program wrote to its error stream (its log included).
     std::string errors() const;
 
+    // Runs the program to its end with these arguments and nothing on its input; `unset` names
+    // environment variables it must not see.
+    struct Outcome {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    static Outcome run(const std::vector<std::string>& arguments,
+                       const std::vector<std::string>& unset, const std::filesystem::path& scratch);
+
     static std::string program();
     static std::string resourcesFolder();
 
