@@ -17,6 +17,7 @@
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
 #include "engine/Touch.h"
+#include "scenes/game/NameHalo.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
 
@@ -146,6 +147,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::Label* enemyScore() const { return enemyScore_.get(); }
     engine::Label* myNameLabel() const { return myNameLabel_.get(); }
     engine::Label* enemyNameLabel() const { return enemyNameLabel_.get(); }
+    NameHalo* nameHalo(bool mine) const { return (mine ? myNameHalo_ : enemyNameHalo_).get(); }
     engine::Label* undoCaption() const { return undoCaption_.get(); }
     engine::Label* menuCaption() const { return menuCaption_.get(); }
     TouchableSprite* messageWindow() const { return messageWindow_.get(); }
@@ -213,6 +215,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void buildModernSkin();
     void buildSkinButtons();
     void receivePhoto(engine::RefPtr<engine::Texture2D> texture, bool mine);
+    // The rims follow the names' texts and colours; call after either changes.
+    void refreshNameHalos();
     engine::Color3B colourOfSide(bool black) const;
 
     static engine::RefPtr<engine::Scene> m_sharedScene;
@@ -262,6 +266,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::RefPtr<engine::Label> enemyScore_;
     engine::RefPtr<engine::Label> myNameLabel_;
     engine::RefPtr<engine::Label> enemyNameLabel_;
+    engine::RefPtr<NameHalo> myNameHalo_;
+    engine::RefPtr<NameHalo> enemyNameHalo_;
     engine::RefPtr<engine::Label> menuCaption_;
     engine::RefPtr<engine::Label> undoCaption_;
     engine::RefPtr<MyLabel> lessonLabel_;

@@ -17,6 +17,7 @@ constexpr int kFlipFrames = 10;
 constexpr float kClassicFlipDuration = kFlipFrameDelay * kFlipFrames;
 constexpr float kModernFlipStep = 0.45f;
 constexpr float kFlipStart = 0.5f;
+const engine::Color3B kModernRippleTint{96, 96, 96};
 
 }  // namespace
 
@@ -178,13 +179,25 @@ void ReversiGame::showTap(const engine::Touch* touch) {
     if (!ripple) {
         return;
     }
-    ripple->setBlendMode(engine::BlendMode::additive);
+    int z = 0;
+    if (skin_ == skin_modern) {
+        // Light added to the modern theme's white background would not show: there the
+        // ripple is laid on normally, in a soft grey, over the white and under the see-through
+        // board.
+        ripple->setBlendMode(engine::BlendMode::normal);
+        ripple->setColor(kModernRippleTint);
+    } else {
+        // The classic felt and board are solid pictures (z-orders 1 and 2): the light goes
+        // over them and the discs, under the panel's labels.
+        ripple->setBlendMode(engine::BlendMode::additive);
+        z = 3;
+    }
     ripple->setPosition(convertToNodeSpace(touch->getLocation()));
     ripple->setScale(0.5f);
     engine::Node* node = ripple.get();
     ripple->runAction(
         sequence({scene_actions::fadeOut(0.5f), call([this, node]() { destroyTap(node); })}));
-    addChild(ripple, 0, tapTag);
+    addChild(ripple, z, tapTag);
 }
 
 void ReversiGame::destroyTap(engine::Node* tap) {

@@ -147,6 +147,7 @@ void ReversiGame::onEnter() {
             break;
     }
 
+    refreshNameHalos();
     if (menuButton_) {
         menuButton_->setStatus(mode != reversi_lesson);
     }
@@ -212,6 +213,7 @@ void ReversiGame::onExit() {
         }
     }
     enemyNameLabel_->setString(Localization::getString("ANON_NAME"));
+    refreshNameHalos();
 
     for (const char* sound : kGameSounds) {
         engine::AudioEngine::getInstance()->unloadEffect(sound);

@@ -2,6 +2,7 @@
 // colours, the captions of the menu and undo buttons, and the fades in and out.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "app/Localization.h"
 #include "engine/Log.h"
@@ -53,6 +54,16 @@ bool ReversiGame::initLabels() {
     addChild(enemyScore_, 4);
     addChild(myNameLabel_, 2);
     addChild(enemyNameLabel_, 2);
+    myNameHalo_ = NameHalo::create(*myNameLabel_);
+    enemyNameHalo_ = NameHalo::create(*enemyNameLabel_);
+    for (auto [name, halo] : {std::pair{myNameLabel_.get(), myNameHalo_.get()},
+                              std::pair{enemyNameLabel_.get(), enemyNameHalo_.get()}}) {
+        if (halo != nullptr) {
+            name->setCascadeOpacityEnabled(true);
+            name->addChild(engine::RefPtr<engine::Node>(halo), -1);
+            halo->setVisible(false);
+        }
+    }
     addChild(menuCaption_, 2);
     addChild(undoCaption_, 2);
     lessonLabel_->setOpacity(0);
@@ -87,6 +98,7 @@ void ReversiGame::setRedTurn() {
     enemyScore_->setString(countText(board_.whiteCount()));
     myNameLabel_->setColor(mine);
     enemyNameLabel_->setColor(theirs);
+    refreshNameHalos();
     if (skin_ == skin_classic) {
         // The counts stand on the disc icons, so they take the other colour.
         myScore_->setColor(theirs);
@@ -109,6 +121,7 @@ void ReversiGame::setBlueTurn() {
     enemyScore_->setString(countText(board_.blackCount()));
     myNameLabel_->setColor(mine);
     enemyNameLabel_->setColor(theirs);
+    refreshNameHalos();
     if (skin_ == skin_classic) {
         myScore_->setColor(theirs);
         enemyScore_->setColor(mine);
@@ -137,6 +150,18 @@ void ReversiGame::setPlayerData() {
         default:
             break;
     }
+    refreshNameHalos();
+}
+
+void ReversiGame::refreshNameHalos() {
+    const bool shown = skin_ == skin_classic;
+    for (auto [name, halo] : {std::pair{myNameLabel_.get(), myNameHalo_.get()},
+                              std::pair{enemyNameLabel_.get(), enemyNameHalo_.get()}}) {
+        if (name != nullptr && halo != nullptr) {
+            halo->setVisible(shown);
+            halo->follow(*name);
+        }
+    }
 }
 
 void ReversiGame::receiveEnemyName(const char* name) {
@@ -144,6 +169,7 @@ void ReversiGame::receiveEnemyName(const char* name) {
         return;
     }
     enemyNameLabel_->setString(shortenPlayerName(name));
+    refreshNameHalos();
     GameCenter::initPlayerDataForMatch(nullptr);
 }
 

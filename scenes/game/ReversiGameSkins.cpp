@@ -99,6 +99,7 @@ void ReversiGame::applySkin(int newSkin) {
     }
     buildBoardSprites();
     buildSkinButtons();
+    refreshNameHalos();
 }
 
 void ReversiGame::buildBoardSprites() {
@@ -146,7 +147,9 @@ void ReversiGame::buildClassicSkin() {
     classicBackground_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 1);
     classicCover_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 4);
     boardPicture_ = place(frameSprite("classic_gamefield.png"), cx, cy, 2);
-    buttonHighlight_ = place(frameSprite("classic_menu_small_tap.png"), cx, cy, 5);
+    // The light is laid over the held window button; under the window (z-order 6) it could
+    // never be seen.
+    buttonHighlight_ = place(frameSprite("classic_menu_small_tap.png"), cx, cy, 7);
     if (buttonHighlight_) {
         buttonHighlight_->setOpacity(0);
     }

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -178,6 +179,16 @@ void GameSceneFixture::tap(engine::Vec2 point) {
     step();
 }
 
+void GameSceneFixture::touchDown(engine::Vec2 point) {
+    collectSounds();
+    session().touchDown(point);
+}
+
+void GameSceneFixture::touchUp(engine::Vec2 point) {
+    collectSounds();
+    session().touchUp(point);
+}
+
 engine::Vec2 GameSceneFixture::cellPoint(int cell) const {
     const float left = static_cast<float>(game().boardLeft() - 10);
     const float top = static_cast<float>(game().boardTop() + 10);
@@ -295,4 +306,12 @@ bool GameSceneFixture::playPlayerTurn() {
 void GameSceneFixture::saveScreenshot(const std::string& fileName) {
     std::string error;
     EXPECT_TRUE(session().saveScreenshot(fileName, error)) << error;
+}
+
+engine::Color4B GameSceneFixture::pixelAt(engine::Vec2 point) {
+    const engine::Image frame = session().captureFrame();
+    const engine::Vec2 pixel = engine::Director::getInstance()->convertDesignToPixel(point);
+    const int x = std::clamp(static_cast<int>(pixel.x), 0, frame.width - 1);
+    const int y = std::clamp(static_cast<int>(pixel.y), 0, frame.height - 1);
+    return frame.empty() ? engine::Color4B{} : frame.pixel(x, y);
 }

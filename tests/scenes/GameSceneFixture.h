@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/SeededRandomBitSource.h"
+#include "engine/Color4B.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
@@ -54,6 +55,9 @@ class GameSceneFixture : public ::testing::Test {
 
     // Touches in design points (origin bottom-left): down, then up on the next frame.
     void tap(engine::Vec2 point);
+    // A touch held down, and let go: for what shows while a finger rests on something.
+    void touchDown(engine::Vec2 point);
+    void touchUp(engine::Vec2 point);
     void tapCell(int cell);
     void tapWindowButton(int index);
     void tapMenuButton();
@@ -89,6 +93,8 @@ class GameSceneFixture : public ::testing::Test {
     bool playPlayerTurn();
 
     void saveScreenshot(const std::string& fileName);
+    // The colour drawn at a design point, the frame drawn again as it stands.
+    engine::Color4B pixelAt(engine::Vec2 point);
 
     reversi::SeededRandomBitSource random_{20260101};
 

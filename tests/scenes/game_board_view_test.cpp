@@ -121,6 +121,79 @@ TEST_F(BoardViewTest, EveryTouchOnTheSceneLeavesARippleThatFades) {
     EXPECT_EQ(game().getChildByTag(ReversiGame::tapTag), nullptr);
 }
 
+int brightness(engine::Color4B colour) {
+    return colour.r + colour.g + colour.b;
+}
+
+TEST_F(BoardViewTest, RippleCanBeSeenOnEitherThemesBackground) {
+    struct Case {
+        const char* name;
+        Theme theme;
+        bool darkens;  // a grey ring on the white modern background, light on the felt
+    };
+    for (const Case& c :
+         {Case{"modern", Theme::modern, true}, Case{"classic", Theme::classic, false}}) {
+        SCOPED_TRACE(c.name);
+        openGame(reversi_two_players, "", c.theme);
+        advance(0.6);  // the cover has gone
+        const engine::Vec2 touch{kDesignWidth / 2, 100.0f};
+        const engine::Vec2 onRing{touch.x + 29.0f, touch.y};
+        const int before = brightness(pixelAt(onRing));
+        touchDown(touch);
+        step(2);
+        const int during = brightness(pixelAt(onRing));
+        touchUp(touch);
+        step();
+        if (c.darkens) {
+            EXPECT_LT(during, before - 150);
+        } else {
+            EXPECT_GT(during, before + 150);
+        }
+        leaveToMenu();
+    }
+}
+
+TEST_F(BoardViewTest, HeldClassicWindowButtonIsLitAboveTheWindow) {
+    openGame(reversi_cpu, "", Theme::classic);
+    ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
+    const engine::Vec2 button = game().windowButton(2)->convertToWorldSpaceAR({0.0f, 0.0f});
+    // Inside the button near its left end, clear of the caption.
+    const engine::Vec2 onButton{button.x - 100.0f, button.y};
+    const int before = brightness(pixelAt(onButton));
+    touchDown(button);
+    step(2);
+    EXPECT_GT(brightness(pixelAt(onButton)), before + 30);
+    touchUp(button);
+    advance(0.5);
+    EXPECT_EQ(game().buttonHighlight()->getOpacity(), 0);
+    EXPECT_LE(brightness(pixelAt(onButton)), before + 30);
+}
+
+TEST_F(BoardViewTest, ClassicNamesStandOnARimOfTheOtherBrightness) {
+    struct Case {
+        const char* record;
+        bool playerBlack;
+    };
+    // "TS": two moves made, the player (black) to move; a leading pass: the player took white.
+    for (const Case& c : {Case{"TS", true}, Case{"\x09", false}}) {
+        SCOPED_TRACE(c.playerBlack ? "player black" : "player white");
+        openGame(reversi_cpu, c.record, Theme::classic);
+        for (const bool mine : {true, false}) {
+            const NameHalo* halo = game().nameHalo(mine);
+            const engine::Label* name = mine ? game().myNameLabel() : game().enemyNameLabel();
+            ASSERT_NE(halo, nullptr);
+            EXPECT_TRUE(halo->isVisible());
+            // A black name gets a light rim, a white one a dark rim.
+            EXPECT_EQ(halo->isLight(), mine == c.playerBlack);
+            EXPECT_EQ(halo->copy(0)->getString(), name->getString());
+        }
+        leaveToMenu();
+    }
+    openGame(reversi_cpu, "TS", Theme::modern);
+    EXPECT_FALSE(game().nameHalo(true)->isVisible());
+    EXPECT_FALSE(game().nameHalo(false)->isVisible());
+}
+
 TEST_F(BoardViewTest, OpenWindowTakesEveryTouchAroundIt) {
     openGame(reversi_cpu, "");
     ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
