@@ -17,7 +17,7 @@ class Node;
 namespace menu_widgets {
 
 // How a button looks and takes touches; every setter returns the look for chaining:
-//     button(ButtonLook("x.png").lit("x.png").extraArea(300, 60).priority(10))
+//     button(ButtonLook("classic_menu_big_button.png").lit("classic_menu_big_tap.png"))
 struct ButtonLook {
     explicit ButtonLook(std::string frameName) : frame(std::move(frameName)) {}
     ButtonLook& lit(std::string name) {
