@@ -47,11 +47,7 @@ engine::RefPtr<engine::Scene> LaunchScene::scene() {
 }
 
 engine::RefPtr<LaunchScene> LaunchScene::create() {
-    engine::RefPtr<LaunchScene> layer(new LaunchScene());
-    if (!layer->init()) {
-        return nullptr;
-    }
-    return layer;
+    return engine::makeInitialized<LaunchScene>();
 }
 
 std::string LaunchScene::splashFileName(std::string_view hostText, bool classic) {

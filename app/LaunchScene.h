@@ -45,8 +45,10 @@ class LaunchScene : public engine::Layer {
     void onEnter() override;
     void onExit() override;
 
-  protected:
+    // Made by create().
     LaunchScene() = default;
+
+  protected:
     ~LaunchScene() override = default;
 
   private:

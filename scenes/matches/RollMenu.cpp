@@ -27,8 +27,8 @@ RollMenu::~RollMenu() = default;
 RollMenu* RollMenu::sharedInstance() {
     engine::RefPtr<RollMenu>& list = sharedList();
     if (!list) {
-        engine::RefPtr<RollMenu> made(new RollMenu());
-        if (!made->init()) {
+        engine::RefPtr<RollMenu> made = engine::makeInitialized<RollMenu>();
+        if (!made) {
             engine::log("RollMenu: the match list could not be built");
             return nullptr;
         }

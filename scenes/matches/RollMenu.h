@@ -101,8 +101,10 @@ class RollMenu : public engine::Layer {
     engine::Label* getDeleteLabel() const { return deleteLabel_.get(); }
     TouchableSprite* getDeleteButton() const { return deleteButton_.get(); }
 
-  protected:
+    // Made by sharedInstance().
     RollMenu();
+
+  protected:
     ~RollMenu() override;
 
   private:

@@ -190,8 +190,10 @@ class MainMenu : public engine::Layer {
     // The window is open: at least half visible, so that it takes touches.
     bool windowIsOpen() const;
 
-  protected:
+    // Made by create(); the one menu lives in the scene of scene().
     MainMenu();
+
+  protected:
     ~MainMenu() override;
 
     // Called by the menu when it builds its scene graph.

@@ -68,11 +68,7 @@ void MainMenu::connectToApplication() {
 }
 
 engine::RefPtr<MainMenu> MainMenu::create() {
-    engine::RefPtr<MainMenu> menu(new MainMenu());
-    if (!menu->init()) {
-        return nullptr;
-    }
-    return menu;
+    return engine::makeInitialized<MainMenu>();
 }
 
 bool MainMenu::init() {

@@ -5,6 +5,7 @@
 #include "app/PlatformCalls.h"
 #include "engine/Engine.h"
 #include "scenes/game/ReversiGame.h"
+#include "scenes/matches/RollMenu.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {
@@ -88,6 +89,10 @@ TEST_F(MenuPages, SwitchingFromTheClassicThemePageEndsOnTheModernThemePage) {
     for (const auto& label : shown.menuLabels()) {
         EXPECT_EQ(label->getOpacity(), 0);
     }
+    // The whole application follows: the game scene and the match list.
+    EXPECT_EQ(ReversiGame::sharedInstance()->skin(), ReversiGame::skin_modern);
+    ASSERT_NE(RollMenu::existingInstance(), nullptr);
+    EXPECT_TRUE(RollMenu::existingInstance()->getHighlight()->isFrameDisplayed("modern_tap_1.png"));
 }
 
 TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichGoesBack) {
