@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,9 @@ class GameSceneFixture : public ::testing::Test {
 
     // The theme the scene is shown in.
     enum class Theme { modern, classic };
+    friend void PrintTo(Theme theme, std::ostream* out) {
+        *out << (theme == Theme::modern ? "modern" : "classic");
+    }
 
   protected:
     void SetUp() override;
