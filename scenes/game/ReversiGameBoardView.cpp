@@ -3,12 +3,12 @@
 #include "core/RandomBitSource.h"
 #include "engine/AudioEngine.h"
 #include "engine/Sprite.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 namespace {
 
@@ -196,7 +196,7 @@ void ReversiGame::showTap(const engine::Touch* touch) {
     ripple->setScale(0.5f);
     engine::Node* node = ripple.get();
     ripple->runAction(
-        sequence({scene_actions::fadeOut(0.5f), call([this, node]() { destroyTap(node); })}));
+        sequence({engine::steps::fadeOut(0.5f), call([this, node]() { destroyTap(node); })}));
     addChild(ripple, z, tapTag);
 }
 

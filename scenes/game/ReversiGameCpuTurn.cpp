@@ -5,11 +5,11 @@
 #include "core/MoveByte.h"
 #include "core/RandomBitSource.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "scenes/menu/MainMenu.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 void ReversiGame::startCpuTurn() {
     if (moveInProgress_) {

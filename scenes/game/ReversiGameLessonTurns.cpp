@@ -6,10 +6,10 @@
 #include <string>
 
 #include "app/Localization.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 namespace {
 

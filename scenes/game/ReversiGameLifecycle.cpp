@@ -8,12 +8,12 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 namespace {
 

@@ -6,13 +6,13 @@
 
 #include "app/Localization.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/PlayerName.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 namespace {
 

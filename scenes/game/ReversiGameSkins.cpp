@@ -7,9 +7,9 @@
 #include "engine/Log.h"
 #include "engine/SpriteFrame.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 
 namespace {
 

@@ -4,14 +4,14 @@
 #include "core/CpuLevels.h"
 #include "core/MoveByte.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "scenes/game/ScoreIndicatorTurn.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
-using namespace scene_actions;
+using namespace engine::steps;
 
 namespace {
 
@@ -27,7 +27,7 @@ bool againstComputer(reversi_game mode) {
 
 void ReversiGame::runTurnStep(float delay, std::function<void()> step) {
     const unsigned generation = gameGeneration_;
-    runAction(sequence({scene_actions::delay(delay), call([this, generation, step]() {
+    runAction(sequence({engine::steps::delay(delay), call([this, generation, step]() {
                             // A step of a game that has since been replaced does nothing.
                             if (generation == gameGeneration_) {
                                 step();

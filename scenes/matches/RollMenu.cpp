@@ -4,10 +4,10 @@
 
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 namespace {
 

@@ -2,13 +2,13 @@
 // time to fade its page out.
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 namespace {
 

@@ -1,9 +1,9 @@
 // How the menu's buttons answer a press: the modern theme colours the pressed item's text red,
 // the classic theme lights a highlight under the pressed button.
+#include "engine/actions/ActionSteps.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 namespace {
 

@@ -2,13 +2,13 @@
 // buttons.
 #include "app/PlatformCalls.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 #include "scenes/menu/MenuLinks.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 void MainMenu::startMode(reversi_game mode, std::size_t itemIndex) {
     setReversiLocation(mode);

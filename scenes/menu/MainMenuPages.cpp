@@ -2,12 +2,12 @@
 // button locking while they run, and the tappable discs of the classic theme.
 #include "app/Localization.h"
 #include "engine/AudioEngine.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 namespace {
 
@@ -114,7 +114,7 @@ void MainMenu::startDiscFlips(bool fadeIn) {
         }
         std::vector<Step> steps;
         if (fadeIn) {
-            steps.push_back(menu_actions::fadeIn(fadeTime));
+            steps.push_back(engine::steps::fadeIn(fadeTime));
         }
         steps.push_back(call([]() { playThroughGameHook("red_dot.mp3"); }));
         steps.push_back(animate(flip.animation));
@@ -175,9 +175,9 @@ void MainMenu::fadeThemePage(bool in) {
                                           themePageSeparator_.get()};
     for (engine::Node* node : page) {
         if (in) {
-            run(node, sequence({delay(fadeTime), menu_actions::fadeIn(fadeTime)}));
+            run(node, sequence({delay(fadeTime), engine::steps::fadeIn(fadeTime)}));
         } else {
-            run(node, menu_actions::fadeOut(fadeTime));
+            run(node, engine::steps::fadeOut(fadeTime));
         }
     }
 }
@@ -188,18 +188,18 @@ void MainMenu::fadeOutLabels() {
     lockButtons();
 
     for (std::size_t i = 0; i < menuLabels_.size(); ++i) {
-        run(menuLabels_[i].get(), menu_actions::fadeOut(fadeTime));
-        run(itemPartner(i), menu_actions::fadeOut(fadeTime));
+        run(menuLabels_[i].get(), engine::steps::fadeOut(fadeTime));
+        run(itemPartner(i), engine::steps::fadeOut(fadeTime));
     }
     // The title fades out and, on a page of its own, comes back with that page's text.
     if (location == menu_themes) {
         run(titleLabel_.get(),
-            sequence({menu_actions::fadeOut(fadeTime), menu_actions::fadeIn(fadeTime)}));
+            sequence({engine::steps::fadeOut(fadeTime), engine::steps::fadeIn(fadeTime)}));
     } else if (location == menu_matches) {
-        run(titleLabel_.get(), sequence({menu_actions::fadeOut(fadeTime), delay(0.35f),
-                                         menu_actions::fadeIn(fadeTime)}));
+        run(titleLabel_.get(), sequence({engine::steps::fadeOut(fadeTime), delay(0.35f),
+                                         engine::steps::fadeIn(fadeTime)}));
     } else {
-        run(titleLabel_.get(), menu_actions::fadeOut(fadeTime));
+        run(titleLabel_.get(), engine::steps::fadeOut(fadeTime));
     }
     runAction(sequence({delay(fadeTime), call([this]() { changeMenuLabels(); }), delay(fadeTime),
                         call([this]() { pressentInMenu(); })}));
@@ -208,7 +208,7 @@ void MainMenu::fadeOutLabels() {
         for (TouchableSprite* disc : {upperDisc_.get(), lowerDisc_.get()}) {
             if (disc != nullptr) {
                 disc->stopAllActions();
-                disc->runAction(menu_actions::fadeOut(fadeTime));
+                disc->runAction(engine::steps::fadeOut(fadeTime));
             }
         }
     }
@@ -217,16 +217,16 @@ void MainMenu::fadeOutLabels() {
         case menu_main:
             // A game starts.
             if (!classic && getReversiLocation() != reversi_online) {
-                run(header_.get(), menu_actions::fadeOut(fadeTime));
+                run(header_.get(), engine::steps::fadeOut(fadeTime));
             }
             break;
         case menu_themes: {
             const engine::Vec2 back = layerPointInPanel(backPositionOnThemePage());
             run(backLabel_.get(), sequence({delay(fadeTime), place(back), opacityNow(0),
-                                            menu_actions::fadeIn(fadeTime)}));
+                                            engine::steps::fadeIn(fadeTime)}));
             if (classic) {
                 run(backButton_.get(), sequence({delay(fadeTime), place(back), opacityNow(0),
-                                                 menu_actions::fadeIn(fadeTime)}));
+                                                 engine::steps::fadeIn(fadeTime)}));
             } else {
                 run(backButton_.get(), sequence({delay(fadeTime), place(back)}));
             }
@@ -269,8 +269,8 @@ void MainMenu::fadeOutInLabels(float delaySeconds) {
     lockButtons();
 
     auto outAndBack = [delaySeconds]() {
-        return sequence(
-            {menu_actions::fadeOut(fadeTime), delay(delaySeconds), menu_actions::fadeIn(fadeTime)});
+        return sequence({engine::steps::fadeOut(fadeTime), delay(delaySeconds),
+                         engine::steps::fadeIn(fadeTime)});
     };
     for (std::size_t i = 0; i < menuLabels_.size(); ++i) {
         run(menuLabels_[i].get(), outAndBack());
@@ -282,14 +282,14 @@ void MainMenu::fadeOutInLabels(float delaySeconds) {
 
     if (classic) {
         for (TouchableSprite* disc : {upperDisc_.get(), lowerDisc_.get()}) {
-            run(disc, menu_actions::fadeOut(fadeTime));
+            run(disc, engine::steps::fadeOut(fadeTime));
         }
     }
 
     if (getPreviousLocation() == menu_themes) {
-        run(backLabel_.get(), sequence({menu_actions::fadeOut(fadeTime), delay(delaySeconds),
+        run(backLabel_.get(), sequence({engine::steps::fadeOut(fadeTime), delay(delaySeconds),
                                         call([this]() { restoreBackControls(); })}));
-        run(backButton_.get(), menu_actions::fadeOut(fadeTime));
+        run(backButton_.get(), engine::steps::fadeOut(fadeTime));
         fadeThemePage(false);
     }
 }
@@ -298,21 +298,21 @@ void MainMenu::fadeInLabels() {
     const bool classic = getCurrentSkin() == skin_classic;
     lockButtons();
     for (std::size_t i = 0; i < menuLabels_.size(); ++i) {
-        run(menuLabels_[i].get(), menu_actions::fadeIn(fadeTime));
-        run(itemPartner(i), menu_actions::fadeIn(fadeTime));
+        run(menuLabels_[i].get(), engine::steps::fadeIn(fadeTime));
+        run(itemPartner(i), engine::steps::fadeIn(fadeTime));
     }
-    run(titleLabel_.get(), menu_actions::fadeIn(fadeTime));
+    run(titleLabel_.get(), engine::steps::fadeIn(fadeTime));
     runAction(sequence({delay(fadeTime), call([this]() { changeMenuLabels(); }), delay(fadeTime),
                         call([this]() { pressentInMenu(); })}));
     if (classic) {
         for (TouchableSprite* disc : {upperDisc_.get(), lowerDisc_.get()}) {
             if (disc != nullptr) {
                 disc->stopAllActions();
-                disc->runAction(menu_actions::fadeIn(fadeTime));
+                disc->runAction(engine::steps::fadeIn(fadeTime));
             }
         }
     } else {
-        run(header_.get(), menu_actions::fadeIn(fadeTime));
+        run(header_.get(), engine::steps::fadeIn(fadeTime));
     }
 }
 

@@ -5,13 +5,13 @@
 #include "app/PlatformCalls.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 #include "scenes/menu/MenuWidgets.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 using menu_widgets::ButtonLook;
 
 namespace {

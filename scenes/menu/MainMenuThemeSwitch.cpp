@@ -3,12 +3,12 @@
 #include "app/Localization.h"
 #include "engine/AudioEngine.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 #include "scenes/menu/MenuWidgets.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 
 namespace {
 

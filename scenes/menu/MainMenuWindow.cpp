@@ -1,12 +1,12 @@
 // The menu's modal message window: built on first use, refilled for every message, opened with
 // a pop and closed with a shrink. It swallows every touch around it while it is open.
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
-#include "scenes/menu/MenuActions.h"
 #include "scenes/menu/MenuWidgets.h"
 
-using namespace menu_actions;
+using namespace engine::steps;
 using menu_widgets::ButtonLook;
 
 namespace {

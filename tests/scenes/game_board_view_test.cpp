@@ -8,8 +8,8 @@
 #include "engine/EventDispatcher.h"
 #include "engine/Image.h"
 #include "engine/Texture2D.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
-#include "scenes/game/SceneActions.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"
 
