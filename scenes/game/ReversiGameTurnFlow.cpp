@@ -10,6 +10,7 @@
 #include "scenes/game/ScoreIndicatorTurn.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/menu/SavedGames.h"
 
 using namespace engine::steps;
 
@@ -71,32 +72,11 @@ void ReversiGame::recordMove(char move) {
 }
 
 void ReversiGame::clearRecord() {
-    switch (MainMenu::getReversiLocation()) {
-        case reversi_cpu:
-            PlatformCalls::clearCpuData();
-            break;
-        case reversi_profy:
-            PlatformCalls::clearProfyData();
-            break;
-        case reversi_two_players:
-            PlatformCalls::clearTwoPlayersData();
-            break;
-        default:
-            break;
-    }
+    clearSavedRecordOf(MainMenu::getReversiLocation());
 }
 
 std::string ReversiGame::recordOfMode() const {
-    switch (MainMenu::getReversiLocation()) {
-        case reversi_cpu:
-            return PlatformCalls::getCpuData();
-        case reversi_profy:
-            return PlatformCalls::getProfyData();
-        case reversi_two_players:
-            return PlatformCalls::getTwoPlayersData();
-        default:
-            return {};
-    }
+    return savedRecordOf(MainMenu::getReversiLocation());
 }
 
 bool ReversiGame::localPlayerIsBlack() const {

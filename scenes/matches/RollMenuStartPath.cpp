@@ -1,48 +1,14 @@
 // The way into a game and back: every mode's game is opened here, after the menu has had the
 // time to fade its page out.
-#include "app/PlatformCalls.h"
 #include "engine/Director.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/menu/SavedGames.h"
 
 using namespace engine::steps;
-
-namespace {
-
-std::string recordOfMode(reversi_game mode) {
-    switch (mode) {
-        case reversi_cpu:
-            return PlatformCalls::getCpuData();
-        case reversi_profy:
-            return PlatformCalls::getProfyData();
-        case reversi_two_players:
-            return PlatformCalls::getTwoPlayersData();
-        default:
-            // The lesson and the online mode have no saved game here.
-            return {};
-    }
-}
-
-void clearRecordOfMode(reversi_game mode) {
-    switch (mode) {
-        case reversi_cpu:
-            PlatformCalls::clearCpuData();
-            break;
-        case reversi_profy:
-            PlatformCalls::clearProfyData();
-            break;
-        case reversi_two_players:
-            PlatformCalls::clearTwoPlayersData();
-            break;
-        default:
-            break;
-    }
-}
-
-}  // namespace
 
 void RollMenu::createNewGame(bool closeWindow) {
     MainMenu* menu = MainMenu::sharedInstance();
@@ -50,7 +16,7 @@ void RollMenu::createNewGame(bool closeWindow) {
         menu->disarmWindowButtons();
         menu->fadeOutLabels();
     }
-    clearRecordOfMode(MainMenu::getReversiLocation());
+    clearSavedRecordOf(MainMenu::getReversiLocation());
     if (closeWindow && menu != nullptr) {
         menu->closeWindow(menu->messageWindow());
     }
@@ -76,7 +42,7 @@ void RollMenu::openAfter(float seconds) {
 }
 
 void RollMenu::openReversiGame() {
-    const std::string record = recordOfMode(MainMenu::getReversiLocation());
+    const std::string record = savedRecordOf(MainMenu::getReversiLocation());
     engine::Director* director = engine::Director::getInstance();
     engine::RefPtr<engine::Scene> game = ReversiGame::scene();
     if (!game) {

@@ -7,25 +7,13 @@
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuLinks.h"
+#include "scenes/menu/SavedGames.h"
 
 using namespace engine::steps;
 
 void MainMenu::startMode(reversi_game mode, std::size_t itemIndex) {
     setReversiLocation(mode);
-    std::string record;
-    switch (mode) {
-        case reversi_cpu:
-            record = PlatformCalls::getCpuData();
-            break;
-        case reversi_two_players:
-            record = PlatformCalls::getTwoPlayersData();
-            break;
-        case reversi_profy:
-            record = PlatformCalls::getProfyData();
-            break;
-        default:
-            break;
-    }
+    const std::string record = savedRecordOf(mode);
     if (!record.empty() && itemIndex < menuButtons_.size()) {
         showNewGameOrContinueOldMessage(menuButtons_[itemIndex].get());
     } else {

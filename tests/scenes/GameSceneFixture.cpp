@@ -19,6 +19,7 @@
 #include "engine/storage/SqliteSettingsStore.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/menu/SavedGames.h"
 
 namespace {
 
@@ -223,16 +224,7 @@ ReversiGame& GameSceneFixture::game() const {
 }
 
 std::string GameSceneFixture::storedRecord(reversi_game mode) const {
-    switch (mode) {
-        case reversi_cpu:
-            return PlatformCalls::getCpuData();
-        case reversi_profy:
-            return PlatformCalls::getProfyData();
-        case reversi_two_players:
-            return PlatformCalls::getTwoPlayersData();
-        default:
-            return {};
-    }
+    return savedRecordOf(mode);
 }
 
 int GameSceneFixture::storedLevel() const {
