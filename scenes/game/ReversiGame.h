@@ -205,6 +205,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void disableWindowButtons();
     void closeOpenWindow();
     bool windowIsOpen() const;
+    void styleWindowTexts(float bodyRaise);
     void showLessonText(const char* key);
     void fadeLessonTextAway();
     // At once, for a game opened anew: a hint of an earlier lesson never shows in it.

@@ -134,15 +134,7 @@ void ReversiGame::showEndLessonMessage() {
     if (!messageWindow_) {
         return;
     }
-    const engine::Size size = messageWindow_->getContentSize();
-    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
-    windowText_->setChildFontSize(30);
-    windowText_->setInterLineSize(-2);
-    windowText_->setPosition(size.width / 2, size.height / 2 + (classic ? 40 : 35) - 20);
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setFontSize(34);
-    windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-    windowTitle_->setPosition(size.width / 2, size.height - 50 + (classic ? 8 : 0));
+    styleWindowTexts((classic ? 40 : 35) - 20);
 
     windowButton1_->setEndedAction([this](engine::Node*) { menuPressed(true); });
     windowButton2_->setEndedAction([this](engine::Node*) { createNewGame(); });

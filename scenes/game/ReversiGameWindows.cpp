@@ -313,6 +313,21 @@ void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     }
 }
 
+// The body and the title of the game's own messages look alike in each theme; only the height
+// of the body differs from message to message.
+void ReversiGame::styleWindowTexts(float bodyRaise) {
+    const bool classic = skin_ == skin_classic;
+    const engine::Size size = messageWindow_->getContentSize();
+    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
+    windowText_->setChildFontSize(30);
+    windowText_->setInterLineSize(-2);
+    windowText_->setPosition(size.width / 2, size.height / 2 + bodyRaise);
+    windowTitle_->setFontName("HelveticaNeueBold.ttf");
+    windowTitle_->setFontSize(34);
+    windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
+    windowTitle_->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
+}
+
 void ReversiGame::showChooseMessage() {
     const bool classic = skin_ == skin_classic;
     const std::string title = Localization::getString("CHOOSE_TITLE");
@@ -323,21 +338,11 @@ void ReversiGame::showChooseMessage() {
     if (!messageWindow_) {
         return;
     }
-    const engine::Size size = messageWindow_->getContentSize();
-    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
-    windowText_->setChildFontSize(30);
-    windowText_->setInterLineSize(-2);
-    windowText_->setPosition(size.width / 2, size.height / 2 + (classic ? 20 : 15));
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setFontSize(34);
-    windowTitle_->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
+    styleWindowTexts(classic ? 20 : 15);
     if (!classic) {
-        windowTitle_->setColor(engine::Color3B{0, 0, 0});
         windowCaption1_->setFontName("HelveticaNeue.ttf");
         windowCaption1_->setColor(engine::Color3B{255, 0, 0});
         windowCaption2_->setColor(engine::Color3B{0, 0, 0});
-    } else {
-        windowTitle_->setColor(engine::Color3B{255, 255, 255});
     }
     windowButton1_->setEndedAction([this](engine::Node*) { chooseWhiteTurn(); });
     windowButton2_->setEndedAction([this](engine::Node*) { chooseBlackTurn(); });
@@ -354,15 +359,7 @@ void ReversiGame::showNoTurnsMessage() {
     if (!messageWindow_) {
         return;
     }
-    const engine::Size size = messageWindow_->getContentSize();
-    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
-    windowText_->setChildFontSize(30);
-    windowText_->setInterLineSize(-2);
-    windowText_->setPosition(size.width / 2, size.height / 2 + (classic ? 40 : 35));
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setFontSize(34);
-    windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-    windowTitle_->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
+    styleWindowTexts(classic ? 40 : 35);
     for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
         button->setEndedAction([this](engine::Node*) { noTurnsOkPressed(); });
     }
@@ -378,15 +375,7 @@ void ReversiGame::showOpponentQuitMessage() {
     if (!messageWindow_) {
         return;
     }
-    const engine::Size size = messageWindow_->getContentSize();
-    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
-    windowText_->setChildFontSize(30);
-    windowText_->setInterLineSize(-2);
-    windowText_->setPosition(size.width / 2, size.height / 2 + (classic ? 25 : 20));
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setFontSize(34);
-    windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-    windowTitle_->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
+    styleWindowTexts(classic ? 25 : 20);
     showWindow(messageWindow_.get(), 0.0f, true);
 }
 
