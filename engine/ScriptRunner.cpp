@@ -131,6 +131,29 @@ std::string ScriptRunner::jsonString(const std::string& text) {
     return out;
 }
 
+void ScriptRunner::registerTouchCommand(const std::string& name, bool needsTouchDown,
+                                        bool leavesTouchDown, TouchSteps steps) {
+    registerCommand(name, [this, needsTouchDown, leavesTouchDown, steps = std::move(steps)](
+                              const auto& args, Context& c, std::string& error) {
+        float x = 0.0f;
+        float y = 0.0f;
+        if (!parsePoint(args, x, y, error)) {
+            return false;
+        }
+        if (needsTouchDown && !touchDown_) {
+            error = "no touch is down";
+            return false;
+        }
+        if (!needsTouchDown && touchDown_) {
+            error = "a touch is down already";
+            return false;
+        }
+        touchDown_ = leavesTouchDown;
+        steps(c.session, Vec2{x, y});
+        return true;
+    });
+}
+
 void ScriptRunner::registerBuiltIns() {
     registerCommand("wait", [](const auto& args, Context& c, std::string& error) {
         double seconds = 0.0;
@@ -158,49 +181,19 @@ void ScriptRunner::registerBuiltIns() {
         c.session.stepFrames(count);
         return true;
     });
-    registerCommand("down", [this](const auto& args, Context& c, std::string& error) {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!parsePoint(args, x, y, error)) {
-            return false;
-        }
-        if (touchDown_) {
-            error = "a touch is down already";
-            return false;
-        }
-        touchDown_ = true;
-        c.session.touchDown({x, y});
-        c.session.stepFrame();
-        return true;
+    // Each touch command checks the finger's state, delivers its events and runs one frame
+    // after each of them.
+    registerTouchCommand("down", false, true, [](HeadlessSession& session, Vec2 point) {
+        session.touchDown(point);
+        session.stepFrame();
     });
-    registerCommand("move", [this](const auto& args, Context& c, std::string& error) {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!parsePoint(args, x, y, error)) {
-            return false;
-        }
-        if (!touchDown_) {
-            error = "no touch is down";
-            return false;
-        }
-        c.session.touchMove({x, y});
-        c.session.stepFrame();
-        return true;
+    registerTouchCommand("move", true, true, [](HeadlessSession& session, Vec2 point) {
+        session.touchMove(point);
+        session.stepFrame();
     });
-    registerCommand("up", [this](const auto& args, Context& c, std::string& error) {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!parsePoint(args, x, y, error)) {
-            return false;
-        }
-        if (!touchDown_) {
-            error = "no touch is down";
-            return false;
-        }
-        touchDown_ = false;
-        c.session.touchUp({x, y});
-        c.session.stepFrame();
-        return true;
+    registerTouchCommand("up", true, false, [](HeadlessSession& session, Vec2 point) {
+        session.touchUp(point);
+        session.stepFrame();
     });
     registerCommand("cancel", [this](const auto& args, Context& c, std::string& error) {
         if (!expectCount(args, 0, "cancel", error)) {
@@ -215,21 +208,11 @@ void ScriptRunner::registerBuiltIns() {
         c.session.stepFrame();
         return true;
     });
-    registerCommand("tap", [this](const auto& args, Context& c, std::string& error) {
-        float x = 0.0f;
-        float y = 0.0f;
-        if (!parsePoint(args, x, y, error)) {
-            return false;
-        }
-        if (touchDown_) {
-            error = "a touch is down already";
-            return false;
-        }
-        c.session.touchDown({x, y});
-        c.session.stepFrame();
-        c.session.touchUp({x, y});
-        c.session.stepFrame();
-        return true;
+    registerTouchCommand("tap", false, false, [](HeadlessSession& session, Vec2 point) {
+        session.touchDown(point);
+        session.stepFrame();
+        session.touchUp(point);
+        session.stepFrame();
     });
     registerCommand("shot", [](const auto& args, Context& c, std::string& error) {
         if (!expectCount(args, 1, "shot FILE.png", error)) {

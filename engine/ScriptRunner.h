@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/Vec2.h"
+
 namespace engine {
 
 class Application;
@@ -64,7 +66,12 @@ class ScriptRunner {
     static std::string jsonString(const std::string& text);
 
   private:
+    using TouchSteps = std::function<void(HeadlessSession& session, Vec2 point)>;
+
     void registerBuiltIns();
+    // A command "NAME X Y" that needs the finger up (or down) and leaves it down (or up).
+    void registerTouchCommand(const std::string& name, bool needsTouchDown, bool leavesTouchDown,
+                              TouchSteps steps);
 
     Context context_;
     std::ostream& err_;
