@@ -18,6 +18,7 @@
 #include "engine/Texture2D.h"
 #include "engine/Touch.h"
 #include "scenes/game/NameHalo.h"
+#include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
 
@@ -150,9 +151,9 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     NameHalo* nameHalo(bool mine) const { return (mine ? myNameHalo_ : enemyNameHalo_).get(); }
     engine::Label* undoCaption() const { return undoCaption_.get(); }
     engine::Label* menuCaption() const { return menuCaption_.get(); }
-    TouchableSprite* messageWindow() const { return messageWindow_.get(); }
-    TouchableSprite* windowButton(int index) const;
-    engine::Label* windowTitle() const { return windowTitle_.get(); }
+    TouchableSprite* messageWindow() const { return messageWindow_.window(); }
+    TouchableSprite* windowButton(int index) const { return messageWindow_.button(index); }
+    engine::Label* windowTitle() const { return messageWindow_.title(); }
     engine::Sprite* cellDisc(int cell) const;
     engine::Sprite* moveMarker(int cell) const;
     engine::EventListenerTouchOneByOne* touchListener() const { return touchListener_.get(); }
@@ -206,6 +207,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void closeOpenWindow();
     bool windowIsOpen() const;
     void styleWindowTexts(float bodyRaise);
+    MessageWindow::Variant messageWindowVariant();
+    void createWindowScores(TouchableSprite* window, engine::Size size, bool classic);
     void showLessonText(const char* key);
     void fadeLessonTextAway();
     // At once, for a game opened anew: a hint of an earlier lesson never shows in it.
@@ -298,15 +301,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::RefPtr<engine::Animation> whiteToBlackAnimation_;
 
     // The message window, built on first use and refilled for every message.
-    engine::RefPtr<TouchableSprite> messageWindow_;
-    engine::RefPtr<engine::Label> windowTitle_;
-    engine::RefPtr<MyLabel> windowText_;
-    engine::RefPtr<engine::Label> windowCaption1_;
-    engine::RefPtr<engine::Label> windowCaption2_;
-    engine::RefPtr<TouchableSprite> windowButton1_;
-    engine::RefPtr<TouchableSprite> windowButton2_;
-    engine::RefPtr<engine::Sprite> oneButtonSeparator_;
-    engine::RefPtr<engine::Sprite> twoButtonSeparator_;
+    MessageWindow messageWindow_{messageWindowVariant()};
     engine::RefPtr<engine::Label> scoreLeftLabel_;
     engine::RefPtr<engine::Label> scoreSignLabel_;
     engine::RefPtr<engine::Label> scoreRightLabel_;

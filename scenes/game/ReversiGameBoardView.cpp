@@ -246,11 +246,11 @@ void ReversiGame::buttonTouchBegan(engine::Node* node) {
         node->setColor(engine::Color3B{255, 0, 0});
         return;
     }
-    if (!buttonHighlight_ || !messageWindow_) {
+    if (!buttonHighlight_ || !messageWindow_.built()) {
         return;
     }
-    const engine::Size windowSize = messageWindow_->getContentSize();
-    const engine::Vec2 windowAt = messageWindow_->getPosition();
+    const engine::Size windowSize = messageWindow_.window()->getContentSize();
+    const engine::Vec2 windowAt = messageWindow_.window()->getPosition();
     const engine::Vec2 nodeAt = node->getPosition();
     buttonHighlight_->setPosition(windowAt.x - windowSize.width * 0.5f + nodeAt.x,
                                   windowAt.y - windowSize.height * 0.5f + nodeAt.y);

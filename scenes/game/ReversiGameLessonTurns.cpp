@@ -131,15 +131,15 @@ void ReversiGame::showEndLessonMessage() {
     const std::string menu = Localization::getString("MENU_BUTTON");
     const std::string repeat = Localization::getString("REPEAT_BUTTON");
     initMessageWindowGraphic(true, false, &title, &text, &menu, &repeat);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     styleWindowTexts((classic ? 40 : 35) - 20);
 
-    windowButton1_->setEndedAction([this](engine::Node*) { menuPressed(true); });
-    windowButton2_->setEndedAction([this](engine::Node*) { createNewGame(); });
+    messageWindow_.button1()->setEndedAction([this](engine::Node*) { menuPressed(true); });
+    messageWindow_.button2()->setEndedAction([this](engine::Node*) { createNewGame(); });
     // Both ways out close the window without its own tap; the mark makes the way taken tap
     // once, as the result window's buttons do.
     resultShown_ = true;
-    showWindow(messageWindow_.get(), 0.0f, true);
+    showWindow(messageWindow_.window(), 0.0f, true);
 }

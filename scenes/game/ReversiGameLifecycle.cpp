@@ -91,7 +91,7 @@ bool ReversiGame::init() {
     boardTopBase_ = static_cast<int>(centreY_ + 293.0f);
     boardTop_ = boardTopBase_ - 50;
 
-    messageWindow_ = nullptr;
+    messageWindow_.forget();
     myPhoto_ = nullptr;
     enemyPhoto_ = nullptr;
     classicBackground_ = nullptr;
@@ -197,7 +197,7 @@ void ReversiGame::onEnter() {
 
 void ReversiGame::onExit() {
     if (windowIsOpen()) {
-        quickCloseWindow(messageWindow_.get());
+        quickCloseWindow(messageWindow_.window());
     }
     GameCenter::endReversiGame();
 
@@ -243,7 +243,7 @@ void ReversiGame::menuPressed(bool fromWindow) {
         menuButton_->setStatus(false);
     }
     if (!fromWindow && windowIsOpen()) {
-        closeWindow(messageWindow_.get());
+        closeWindow(messageWindow_.window());
     }
     if (resultShown_) {
         MainMenu::playTapSound();
@@ -251,7 +251,7 @@ void ReversiGame::menuPressed(bool fromWindow) {
     }
     if (fromWindow) {
         quietClose_ = true;
-        closeWindow(messageWindow_.get());
+        closeWindow(messageWindow_.window());
         quietClose_ = false;
     } else {
         MainMenu::playTapSound();
@@ -275,8 +275,8 @@ void ReversiGame::removeChildrens() {
     for (auto* sprites : {&cellDiscs_, &moveMarkers_, &flipOverlays_}) {
         sprites->fill(nullptr);
     }
-    if (messageWindow_) {
-        messageWindow_->removeFromParent();
+    if (messageWindow_.built()) {
+        messageWindow_.window()->removeFromParent();
     }
     // Labels survive a change of theme; every picture is rebuilt.
     std::vector<engine::RefPtr<engine::Node>> doomed;
@@ -291,15 +291,7 @@ void ReversiGame::removeChildrens() {
     for (const auto& node : doomed) {
         node->removeFromParent();
     }
-    messageWindow_ = nullptr;
-    windowTitle_ = nullptr;
-    windowText_ = nullptr;
-    windowCaption1_ = nullptr;
-    windowCaption2_ = nullptr;
-    windowButton1_ = nullptr;
-    windowButton2_ = nullptr;
-    oneButtonSeparator_ = nullptr;
-    twoButtonSeparator_ = nullptr;
+    messageWindow_.forget();
     scoreLeftLabel_ = nullptr;
     scoreSignLabel_ = nullptr;
     scoreRightLabel_ = nullptr;

@@ -320,7 +320,7 @@ void ReversiGame::setMessageScoreData() {
 
     scoreLeftLabel_->setString(countText(mine));
     scoreRightLabel_->setString(countText(theirs));
-    windowTitle_->setColor(mineColour);
+    messageWindow_.title()->setColor(mineColour);
     scoreLeftLabel_->setColor(mineColour);
     scoreRightLabel_->setColor(theirColour);
     if (mine > theirs) {

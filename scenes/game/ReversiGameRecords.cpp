@@ -123,7 +123,7 @@ void ReversiGame::createNewGame() {
     }
     disarmWindowButtons();
     quietClose_ = true;
-    closeWindow(messageWindow_.get());
+    closeWindow(messageWindow_.window());
     quietClose_ = false;
     gameOver_ = false;
     fullReplay_ = true;

@@ -398,7 +398,7 @@ void ReversiGame::dataSendedWithError() {
 void ReversiGame::chooseBlackTurn() {
     disarmWindowButtons();
     choiceOpen_ = false;
-    closeWindow(messageWindow_.get());
+    closeWindow(messageWindow_.window());
     setScoreData();
     yourTurn_ = true;
     startYourTurn();
@@ -410,7 +410,7 @@ void ReversiGame::chooseWhiteTurn() {
         return;
     }
     choiceOpen_ = false;
-    closeWindow(messageWindow_.get());
+    closeWindow(messageWindow_.window());
     yourTurn_ = false;
     setScoreData();
     const reversi_game mode = MainMenu::getReversiLocation();
@@ -425,7 +425,7 @@ void ReversiGame::chooseWhiteTurn() {
 }
 
 void ReversiGame::noTurnsOkPressed() {
-    closeWindow(messageWindow_.get());
+    closeWindow(messageWindow_.window());
     disarmWindowButtons();
     if (MainMenu::getReversiLocation() != reversi_online) {
         runTurnStep(0.3f, [this]() { startYourTurn(); });

@@ -1,5 +1,5 @@
-// The game scene's one message window: built on first use, refilled for every message, made
-// modal by a huge swallowing hit area, opened with a pop and closed with a shrink.
+// The game scene's messages in the shared message window: the game's variant of the window,
+// the final score it adds, and the choice, no-move, opponent-quit and result messages.
 #include <cstdio>
 #include <string>
 
@@ -7,12 +7,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
-
-using namespace engine::steps;
 
 namespace {
 
@@ -29,242 +26,86 @@ std::string joinedWithBlank(const std::string& first, const std::string& second)
     return joined;
 }
 
-void fadeChildrenTo(engine::Node* window, float delaySeconds, float seconds, std::uint8_t opacity) {
-    for (const auto& child : window->getChildren()) {
-        child->stopAllActions();
-        if (auto* lines = dynamic_cast<MyLabel*>(child.get())) {
-            lines->stopAllChildActions();
-            lines->runChildAction(sequence({delay(delaySeconds), fadeTo(seconds, opacity)}));
-        } else {
-            child->runAction(sequence({delay(delaySeconds), fadeTo(seconds, opacity)}));
-        }
-    }
-}
-
 }  // namespace
 
-TouchableSprite* ReversiGame::windowButton(int index) const {
-    return index == 1 ? windowButton1_.get() : index == 2 ? windowButton2_.get() : nullptr;
+MessageWindow::Variant ReversiGame::messageWindowVariant() {
+    MessageWindow::Variant variant;
+    variant.missingPictureLog = "ReversiGame: the message window could not be built";
+    variant.position = [this]() { return engine::Vec2{centreX_ + 1.0f, centreY_}; };
+    variant.zOrder = 6;
+    variant.swapsNormalPicture = true;
+    variant.openFromOpacity = 1;
+    variant.opensFromNothing = true;
+    variant.closingDisablesButtons = true;
+    variant.buttonBegan = [this](engine::Node* node) { buttonTouchBegan(node); };
+    variant.buttonCanceled = [this]() { buttonTouchCanceled(); };
+    variant.closeRequested = [this](TouchableSprite* window) { closeWindow(window); };
+    variant.popSound = [this]() { playEffectAfterDelay("pop_up.mp3"); };
+    variant.buildExtras = [this](TouchableSprite* window, engine::Size size, bool classic) {
+        createWindowScores(window, size, classic);
+    };
+    variant.hideExtras = [this](engine::Size, bool) {
+        for (engine::Label* score :
+             {scoreLeftLabel_.get(), scoreSignLabel_.get(), scoreRightLabel_.get()}) {
+            if (score != nullptr) {
+                score->setVisible(false);
+            }
+        }
+    };
+    return variant;
+}
+
+// The final score of the result message, in the middle of the window.
+void ReversiGame::createWindowScores(TouchableSprite* window, engine::Size size, bool classic) {
+    const float w = size.width;
+    const float h = size.height;
+    const char* scoreFont = classic ? "HelveticaNeueBold.ttf" : "HelveticaNeueUltraLight.ttf";
+    const float scoreSize = classic ? 48 : 72;
+    scoreLeftLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
+    scoreSignLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
+    scoreRightLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
+    scoreLeftLabel_->setAnchorPoint(engine::Vec2{1.0f, 0.5f});
+    scoreLeftLabel_->setHorizontalAlignment(engine::TextHAlignment::right);
+    scoreRightLabel_->setAnchorPoint(engine::Vec2{0.0f, 0.5f});
+    scoreRightLabel_->setHorizontalAlignment(engine::TextHAlignment::left);
+    if (classic) {
+        scoreLeftLabel_->setPosition(w / 2 - 29, h / 2 + 8);
+        scoreSignLabel_->setPosition(w / 2, h / 2 + 13);
+        scoreRightLabel_->setPosition(w / 2 + 27, h / 2 + 8);
+    } else {
+        scoreLeftLabel_->setPosition(w / 2 - 42, h / 2 + 7);
+        scoreSignLabel_->setPosition(w / 2, h / 2 + 7);
+        scoreRightLabel_->setPosition(w / 2 + 40, h / 2 + 7);
+    }
+    for (const auto& score : {scoreLeftLabel_, scoreSignLabel_, scoreRightLabel_}) {
+        score->setOpacity(0);
+        window->addChild(score);
+    }
 }
 
 bool ReversiGame::windowIsOpen() const {
-    return messageWindow_ && messageWindow_->isVisible() && messageWindow_->getOpacity() > 0;
+    return messageWindow_.isOpen();
 }
 
 void ReversiGame::disarmWindowButtons() {
-    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
-        if (button != nullptr) {
-            button->setEndedAction([](engine::Node*) {});
-        }
-    }
+    messageWindow_.disarmButtons();
 }
 
 void ReversiGame::disableWindowButtons() {
-    // The modern buttons are invisible and take touches whatever their opacity: a closed
-    // window's buttons must not answer taps on the board beneath.
-    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
-        if (button != nullptr) {
-            button->setStatus(false);
-        }
-    }
+    messageWindow_.disableButtons();
 }
 
 void ReversiGame::initMessageWindowGraphic(bool firstBackground, bool oneButton,
                                            const std::string* title, const std::string* text,
                                            const std::string* caption1,
                                            const std::string* caption2) {
-    const bool classic = skin_ == skin_classic;
-    const char* firstPicture = classic ? "classic_window_1.png" : "modern_window_1.png";
-    const char* secondPicture = classic ? "classic_window_2.png" : "modern_window_2.png";
-    const bool firstUse = !messageWindow_;
-    if (firstUse) {
-        messageWindow_ =
-            TouchableSprite::createWithFrame(firstPicture, 0, 500, 1000, true, true, 4);
-        if (!messageWindow_) {
-            engine::log("ReversiGame: the message window could not be built");
-            return;
-        }
-        messageWindow_->setPriority(4);
-        messageWindow_->setOpacity(0);
-        messageWindow_->setPosition(centreX_ + 1.0f, centreY_);
-        addChild(messageWindow_, 6);
-    }
-    messageWindow_->setNormalTexture(firstBackground ? firstPicture : secondPicture);
-    const engine::Size size = messageWindow_->getContentSize();
-    const float w = size.width;
-    const float h = size.height;
-
-    if (firstUse) {
-        windowTitle_ = engine::Label::createWithTTF("", "HelveticaNeueBold.ttf", classic ? 48 : 34);
-        windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-        windowText_ = MyLabel::createWithTTF(
-            "", classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf", 30, -6);
-        windowText_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-        windowCaption1_ = engine::Label::createWithTTF("", "HelveticaNeueBold.ttf", 34);
-        windowCaption2_ = engine::Label::createWithTTF(
-            "", classic ? "HelveticaNeueBold.ttf" : "HelveticaNeue.ttf", 34);
-        for (engine::Label* caption : {windowCaption1_.get(), windowCaption2_.get()}) {
-            caption->setColor(classic ? engine::Color3B{255, 255, 255}
-                                      : engine::Color3B{255, 0, 0});
-        }
-        const char* buttonPicture =
-            classic ? "classic_menu_small_button.png" : "modern_facebook_button.png";
-        for (auto* button : {&windowButton1_, &windowButton2_}) {
-            *button = TouchableSprite::createWithFrame(buttonPicture, 0, 0, classic ? 0 : 100,
-                                                       classic, false, 3);
-            (*button)->setLitTexture(buttonPicture);
-            (*button)->setPriority(3);
-            TouchableSprite* self = button->get();
-            (*button)->setBeganAction([this, self](engine::Node*) { buttonTouchBegan(self); });
-            (*button)->setCanceledAction([this](engine::Node*) { buttonTouchCanceled(); });
-        }
-        if (!classic) {
-            oneButtonSeparator_ =
-                engine::Sprite::createWithSpriteFrameName("modern_window_1_separator_1button.png");
-            twoButtonSeparator_ =
-                engine::Sprite::createWithSpriteFrameName("modern_window_1_separator_2button.png");
-        }
-        const char* scoreFont = classic ? "HelveticaNeueBold.ttf" : "HelveticaNeueUltraLight.ttf";
-        const float scoreSize = classic ? 48 : 72;
-        scoreLeftLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
-        scoreSignLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
-        scoreRightLabel_ = engine::Label::createWithTTF("", scoreFont, scoreSize);
-        scoreLeftLabel_->setAnchorPoint(engine::Vec2{1.0f, 0.5f});
-        scoreLeftLabel_->setHorizontalAlignment(engine::TextHAlignment::right);
-        scoreRightLabel_->setAnchorPoint(engine::Vec2{0.0f, 0.5f});
-        scoreRightLabel_->setHorizontalAlignment(engine::TextHAlignment::left);
-        if (classic) {
-            scoreLeftLabel_->setPosition(w / 2 - 29, h / 2 + 8);
-            scoreSignLabel_->setPosition(w / 2, h / 2 + 13);
-            scoreRightLabel_->setPosition(w / 2 + 27, h / 2 + 8);
-        } else {
-            scoreLeftLabel_->setPosition(w / 2 - 42, h / 2 + 7);
-            scoreSignLabel_->setPosition(w / 2, h / 2 + 7);
-            scoreRightLabel_->setPosition(w / 2 + 40, h / 2 + 7);
-        }
-
-        // Buttons lie under their captions; in the modern theme the captions are the buttons.
-        messageWindow_->addChild(windowButton1_);
-        messageWindow_->addChild(windowButton2_);
-        if (!classic) {
-            windowButton1_->setVisible(false);
-            windowButton2_->setVisible(false);
-            for (const auto& separator : {oneButtonSeparator_, twoButtonSeparator_}) {
-                if (separator) {
-                    separator->setPosition(w / 2, 143);
-                    messageWindow_->addChild(separator);
-                }
-            }
-        }
-        const engine::RefPtr<engine::Node> parts[] = {
-            windowTitle_,    windowText_,     windowCaption1_, windowCaption2_,
-            scoreLeftLabel_, scoreSignLabel_, scoreRightLabel_};
-        for (const auto& part : parts) {
-            messageWindow_->addChild(part);
-        }
-        for (const auto& child : messageWindow_->getChildren()) {
-            child->setOpacity(0);
-        }
-        windowText_->setOpacity(0);
-    }
-
-    TouchableSprite* window = messageWindow_.get();
-    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
-        button->setEndedAction([this, window](engine::Node*) { closeWindow(window); });
-    }
-
-    windowTitle_->setVisible(true);
-    windowText_->setVisible(true);
-    windowCaption1_->setVisible(true);
-    windowCaption2_->setVisible(true);
-    if (!classic) {
-        windowCaption1_->setFontName("HelveticaNeueBold.ttf");
-        windowCaption2_->setFontName("HelveticaNeue.ttf");
-        windowCaption1_->setColor(engine::Color3B{255, 0, 0});
-        windowCaption2_->setColor(engine::Color3B{255, 0, 0});
-    }
-    windowTitle_->setPosition(w / 2, h - 100);
-    windowText_->setPosition(w / 2, h / 2 - 18);
-
-    auto fill = [](engine::Label* label, const std::string* value) {
-        if (value != nullptr) {
-            label->setString(*value);
-        } else {
-            label->setVisible(false);
-        }
-    };
-    fill(windowTitle_.get(), title);
-    if (text != nullptr) {
-        windowText_->setString(*text);
-    } else {
-        windowText_->setVisible(false);
-    }
-    fill(windowCaption1_.get(), caption1);
-    fill(windowCaption2_.get(), caption2);
-
-    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
-        button->setStatus(false);
-        button->setVisible(false);
-    }
-    for (engine::Label* score :
-         {scoreLeftLabel_.get(), scoreSignLabel_.get(), scoreRightLabel_.get()}) {
-        score->setVisible(false);
-    }
-
-    const float captionY = classic ? 56.0f : 44.0f;
-    if (oneButton) {
-        if (!classic) {
-            oneButtonSeparator_->setVisible(true);
-            twoButtonSeparator_->setVisible(false);
-        } else {
-            windowButton1_->setVisible(true);
-        }
-        windowCaption1_->setPosition(w / 2, captionY);
-        windowButton1_->setStatus(true);
-        windowButton1_->setPosition(windowCaption1_->getPosition());
-        windowButton2_->setVisible(false);
-        windowCaption2_->setVisible(false);
-    } else {
-        if (!classic) {
-            oneButtonSeparator_->setVisible(false);
-            twoButtonSeparator_->setVisible(true);
-        } else {
-            windowButton1_->setVisible(true);
-            windowButton2_->setVisible(true);
-        }
-        windowCaption1_->setPosition(w / 2 - 125, captionY);
-        windowCaption2_->setPosition(w / 2 + 125, captionY);
-        windowButton1_->setStatus(true);
-        windowButton2_->setStatus(true);
-        windowButton1_->setPosition(windowCaption1_->getPosition());
-        windowButton2_->setPosition(windowCaption2_->getPosition());
-        if (caption2 != nullptr) {
-            windowCaption2_->setVisible(true);
-        }
-    }
+    messageWindow_.fill(this, skin_ == skin_classic, firstBackground, oneButton, title, text,
+                        caption1, caption2);
 }
 
 void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool withSound) {
-    if (window == nullptr) {
-        return;
-    }
-    fadeChildrenTo(window, delaySeconds, 0.25f, 255);
-    window->stopAllActions();
-    window->setVisible(true);
-    window->setOpacity(0);
-    window->setScale(0.0f);
-    std::vector<Step> steps{delay(delaySeconds)};
-    if (withSound) {
-        steps.push_back(call([this]() { playEffectAfterDelay("pop_up.mp3"); }));
-    }
-    steps.push_back(spawn({fadeTo(0.25f, 255), sequence({scaleTo(0.12f, 1.1f), scaleTo(0.12f, 0.9f),
-                                                         scaleTo(0.12f, 1.0f)})}));
-    window->runAction(sequence(steps));
-    if (windowDimmer_) {
-        windowDimmer_->stopAllActions();
-        windowDimmer_->runAction(
-            sequence({delay(delaySeconds), fadeTo(0.36f, skin_ == skin_classic ? 147 : 102)}));
-    }
+    messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
+                        skin_ == skin_classic);
 }
 
 void ReversiGame::closeWindow(TouchableSprite* window) {
@@ -274,58 +115,28 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
     if (!quietClose_) {
         MainMenu::playTapSound();
     }
-    if (window == messageWindow_.get()) {
-        // A second tap while the window shrinks must not act again.
-        disarmWindowButtons();
-        disableWindowButtons();
-    }
-    fadeChildrenTo(window, 0.0f, 0.2f, 0);
-    window->stopAllActions();
-    window->runAction(
-        spawn({fadeTo(0.2f, 0), sequence({scaleTo(0.2f, 0.0f), scaleTo(0.0f, 1.0f)})}));
-    if (windowDimmer_) {
-        windowDimmer_->stopAllActions();
-        windowDimmer_->runAction(fadeTo(0.2f, 0));
-    }
+    messageWindow_.close(window, windowDimmer_.get());
 }
 
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
-    if (window == nullptr) {
-        return;
-    }
-    if (window == messageWindow_.get()) {
-        disarmWindowButtons();
-        disableWindowButtons();
-    }
-    for (const auto& child : window->getChildren()) {
-        child->stopAllActions();
-        if (auto* lines = dynamic_cast<MyLabel*>(child.get())) {
-            lines->stopAllChildActions();
-            lines->setOpacity(0);
-        }
-    }
-    window->stopAllActions();
-    window->setOpacity(0);
-    window->setScale(1.0f);
-    if (windowDimmer_) {
-        windowDimmer_->stopAllActions();
-        windowDimmer_->setOpacity(0);
-    }
+    messageWindow_.quickClose(window, windowDimmer_.get());
 }
 
 // The body and the title of the game's own messages look alike in each theme; only the height
 // of the body differs from message to message.
 void ReversiGame::styleWindowTexts(float bodyRaise) {
     const bool classic = skin_ == skin_classic;
-    const engine::Size size = messageWindow_->getContentSize();
-    windowText_->setChildFontName(classic ? "HelveticaNeue.ttf" : "HelveticaNeueLight.ttf");
-    windowText_->setChildFontSize(30);
-    windowText_->setInterLineSize(-2);
-    windowText_->setPosition(size.width / 2, size.height / 2 + bodyRaise);
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setFontSize(34);
-    windowTitle_->setColor(classic ? engine::Color3B{255, 255, 255} : engine::Color3B{0, 0, 0});
-    windowTitle_->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
+    const engine::Size size = messageWindow_.window()->getContentSize();
+    messageWindow_.text()->setChildFontName(classic ? "HelveticaNeue.ttf"
+                                                    : "HelveticaNeueLight.ttf");
+    messageWindow_.text()->setChildFontSize(30);
+    messageWindow_.text()->setInterLineSize(-2);
+    messageWindow_.text()->setPosition(size.width / 2, size.height / 2 + bodyRaise);
+    messageWindow_.title()->setFontName("HelveticaNeueBold.ttf");
+    messageWindow_.title()->setFontSize(34);
+    messageWindow_.title()->setColor(classic ? engine::Color3B{255, 255, 255}
+                                             : engine::Color3B{0, 0, 0});
+    messageWindow_.title()->setPosition(size.width / 2, size.height - (classic ? 42 : 50));
 }
 
 void ReversiGame::showChooseMessage() {
@@ -335,19 +146,19 @@ void ReversiGame::showChooseMessage() {
     const std::string first = Localization::getString(classic ? "CHOOSE_WHITE" : "CHOOSE_RED");
     const std::string second = Localization::getString("CHOOSE_BLACK");
     initMessageWindowGraphic(true, false, &title, &text, &first, &second);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     styleWindowTexts(classic ? 20 : 15);
     if (!classic) {
-        windowCaption1_->setFontName("HelveticaNeue.ttf");
-        windowCaption1_->setColor(engine::Color3B{255, 0, 0});
-        windowCaption2_->setColor(engine::Color3B{0, 0, 0});
+        messageWindow_.caption1()->setFontName("HelveticaNeue.ttf");
+        messageWindow_.caption1()->setColor(engine::Color3B{255, 0, 0});
+        messageWindow_.caption2()->setColor(engine::Color3B{0, 0, 0});
     }
-    windowButton1_->setEndedAction([this](engine::Node*) { chooseWhiteTurn(); });
-    windowButton2_->setEndedAction([this](engine::Node*) { chooseBlackTurn(); });
+    messageWindow_.button1()->setEndedAction([this](engine::Node*) { chooseWhiteTurn(); });
+    messageWindow_.button2()->setEndedAction([this](engine::Node*) { chooseBlackTurn(); });
     choiceOpen_ = true;
-    showWindow(messageWindow_.get(), 0.0f, true);
+    showWindow(messageWindow_.window(), 0.0f, true);
 }
 
 void ReversiGame::showNoTurnsMessage() {
@@ -356,14 +167,14 @@ void ReversiGame::showNoTurnsMessage() {
     const std::string text = Localization::getString("NO_TURNS");
     const std::string ok = Localization::getString("OK_BUTTON");
     initMessageWindowGraphic(true, true, &title, &text, &ok, nullptr);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     styleWindowTexts(classic ? 40 : 35);
-    for (TouchableSprite* button : {windowButton1_.get(), windowButton2_.get()}) {
+    for (TouchableSprite* button : {messageWindow_.button1(), messageWindow_.button2()}) {
         button->setEndedAction([this](engine::Node*) { noTurnsOkPressed(); });
     }
-    showWindow(messageWindow_.get(), 0.0f, true);
+    showWindow(messageWindow_.window(), 0.0f, true);
 }
 
 void ReversiGame::showOpponentQuitMessage() {
@@ -372,11 +183,11 @@ void ReversiGame::showOpponentQuitMessage() {
     const std::string text = Localization::getString("OPPONENT_QUIT");
     const std::string ok = Localization::getString("OK_BUTTON");
     initMessageWindowGraphic(true, true, &title, &text, &ok, nullptr);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     styleWindowTexts(classic ? 25 : 20);
-    showWindow(messageWindow_.get(), 0.0f, true);
+    showWindow(messageWindow_.window(), 0.0f, true);
 }
 
 void ReversiGame::showWin() {
@@ -449,21 +260,22 @@ void ReversiGame::showWin() {
 
     const std::string menu = Localization::getString("MENU_BUTTON");
     initMessageWindowGraphic(true, false, &title, nullptr, &menu, &secondCaption);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
-    const engine::Size size = messageWindow_->getContentSize();
-    windowTitle_->setFontSize(48);
-    windowTitle_->setFontName("HelveticaNeueBold.ttf");
-    windowTitle_->setPosition(size.width / 2, size.height - (skin_ == skin_classic ? 62 : 61));
+    const engine::Size size = messageWindow_.window()->getContentSize();
+    messageWindow_.title()->setFontSize(48);
+    messageWindow_.title()->setFontName("HelveticaNeueBold.ttf");
+    messageWindow_.title()->setPosition(size.width / 2,
+                                        size.height - (skin_ == skin_classic ? 62 : 61));
     setMessageScoreData();
     for (engine::Label* score :
          {scoreLeftLabel_.get(), scoreSignLabel_.get(), scoreRightLabel_.get()}) {
         score->setVisible(true);
     }
-    windowButton1_->setEndedAction([this](engine::Node*) { menuPressed(true); });
-    windowButton2_->setEndedAction([this](engine::Node*) { createNewGame(); });
-    showWindow(messageWindow_.get(), 0.0f, popSound);
+    messageWindow_.button1()->setEndedAction([this](engine::Node*) { menuPressed(true); });
+    messageWindow_.button2()->setEndedAction([this](engine::Node*) { createNewGame(); });
+    showWindow(messageWindow_.window(), 0.0f, popSound);
 }
 
 void ReversiGame::enemyQuitFromGame() {

@@ -13,6 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/Touch.h"
 #include "scenes/menu/ReversiGameMode.h"
+#include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
 
@@ -180,13 +181,13 @@ class MainMenu : public engine::Layer {
     TouchableSprite* upperDisc() const { return upperDisc_.get(); }
     TouchableSprite* lowerDisc() const { return lowerDisc_.get(); }
     engine::LayerColor* dimLayer() const { return dimLayer_.get(); }
-    TouchableSprite* messageWindow() const { return messageWindow_.get(); }
-    engine::Label* windowTitle() const { return windowTitle_.get(); }
-    MyLabel* windowText() const { return windowText_.get(); }
-    engine::Label* windowCaption1() const { return windowCaption1_.get(); }
-    engine::Label* windowCaption2() const { return windowCaption2_.get(); }
-    TouchableSprite* windowButton1() const { return windowButton1_.get(); }
-    TouchableSprite* windowButton2() const { return windowButton2_.get(); }
+    TouchableSprite* messageWindow() const { return messageWindow_.window(); }
+    engine::Label* windowTitle() const { return messageWindow_.title(); }
+    MyLabel* windowText() const { return messageWindow_.text(); }
+    engine::Label* windowCaption1() const { return messageWindow_.caption1(); }
+    engine::Label* windowCaption2() const { return messageWindow_.caption2(); }
+    TouchableSprite* windowButton1() const { return messageWindow_.button1(); }
+    TouchableSprite* windowButton2() const { return messageWindow_.button2(); }
     // The window is open: at least half visible, so that it takes touches.
     bool windowIsOpen() const;
 
@@ -241,11 +242,9 @@ class MainMenu : public engine::Layer {
     void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
 
     // Window.
-    void createMessageWindow();
-    void createWindowParts();
-    void createWindowExtras();
-    void layoutWindow(bool oneButton);
-    engine::Size windowSize() const;
+    MessageWindow::Variant messageWindowVariant();
+    void createWindowExtras(TouchableSprite* window, engine::Size size, bool classic);
+    void hideWindowExtras(engine::Size size, bool classic);
 
     // Messages.
     void restyleMatchMessage(float modernTextAbove, float classicTextAbove);
@@ -286,15 +285,7 @@ class MainMenu : public engine::Layer {
     engine::RefPtr<engine::Animation> whiteToBlackAnimation_;
 
     // The message window, built on first use and refilled for every message.
-    engine::RefPtr<TouchableSprite> messageWindow_;
-    engine::RefPtr<engine::Label> windowTitle_;
-    engine::RefPtr<MyLabel> windowText_;
-    engine::RefPtr<engine::Label> windowCaption1_;
-    engine::RefPtr<engine::Label> windowCaption2_;
-    engine::RefPtr<TouchableSprite> windowButton1_;
-    engine::RefPtr<TouchableSprite> windowButton2_;
-    engine::RefPtr<engine::Sprite> oneButtonSeparator_;
-    engine::RefPtr<engine::Sprite> twoButtonSeparator_;
+    MessageWindow messageWindow_{messageWindowVariant()};
     engine::RefPtr<TouchableSprite> logoButton_;
     std::array<engine::RefPtr<TouchableSprite>, 4> promoButtons_{};
     engine::RefPtr<TouchableSprite> facebookButton_;

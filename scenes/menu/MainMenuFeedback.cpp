@@ -29,9 +29,9 @@ void MainMenu::buttonTouchBegan(engine::Node* node) {
         highlight = bigButtonHighlight_.get();
     } else {
         // A button of the message window, placed in the window's own coordinates.
-        if (smallButtonHighlight_ && messageWindow_) {
-            const engine::Size window = messageWindow_->getContentSize();
-            smallButtonHighlight_->setPosition(messageWindow_->getPosition() -
+        if (smallButtonHighlight_ && messageWindow_.built()) {
+            const engine::Size window = messageWindow_.window()->getContentSize();
+            smallButtonHighlight_->setPosition(messageWindow_.window()->getPosition() -
                                                engine::Vec2(window.width / 2, window.height / 2) +
                                                node->getPosition());
         }

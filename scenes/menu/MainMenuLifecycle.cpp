@@ -80,7 +80,7 @@ bool MainMenu::init() {
     winCenter_ = {winSize_.width * 0.5f, winSize_.height * 0.5f};
 
     menuButtons_.clear();
-    messageWindow_ = nullptr;
+    messageWindow_.forget();
     logoButton_ = nullptr;
     header_ = nullptr;
     setPreviousLocation(menu_main);

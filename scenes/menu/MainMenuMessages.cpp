@@ -26,50 +26,50 @@ void MainMenu::showNewGameOrContinueOldMessage(TouchableSprite* itemButton) {
     const std::string newGame = Localization::getString("NEW_GAME");
     const std::string continueGame = Localization::getString("CONTINUE_BUTTON");
     initMessageWindowGraphic(true, false, &title, &body, &newGame, &continueGame);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
 
     const bool classic = getCurrentSkin() == skin_classic;
-    const engine::Size w = messageWindow_->getContentSize();
-    if (windowText_) {
-        windowText_->setChildFontName(classic ? regularFont : lightFont);
-        windowText_->setChildFontSize(30);
-        windowText_->setInterLineSize(-2);
-        windowText_->setPosition(w.width / 2, w.height / 2 + (classic ? 40 : 35));
+    const engine::Size w = messageWindow_.window()->getContentSize();
+    if (messageWindow_.text()) {
+        messageWindow_.text()->setChildFontName(classic ? regularFont : lightFont);
+        messageWindow_.text()->setChildFontSize(30);
+        messageWindow_.text()->setInterLineSize(-2);
+        messageWindow_.text()->setPosition(w.width / 2, w.height / 2 + (classic ? 40 : 35));
     }
-    if (windowTitle_) {
-        menu_widgets::restyle(windowTitle_.get(), boldFont, 34,
+    if (messageWindow_.title()) {
+        menu_widgets::restyle(messageWindow_.title(), boldFont, 34,
                               classic ? engine::Color3B::white() : engine::Color3B::black());
-        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+        messageWindow_.title()->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
     }
 
     // The window swallows every touch around it, so one of the two answers has to be given.
-    if (windowButton1_) {
-        windowButton1_->setEndedAction(
+    if (messageWindow_.button1()) {
+        messageWindow_.button1()->setEndedAction(
             [](engine::Node*) { RollMenu::sharedInstance()->createNewGame(true); });
     }
-    if (windowButton2_) {
-        windowButton2_->setEndedAction(
+    if (messageWindow_.button2()) {
+        messageWindow_.button2()->setEndedAction(
             [](engine::Node*) { RollMenu::sharedInstance()->continueOldGame(true); });
     }
-    showWindow(messageWindow_.get(), 0);
+    showWindow(messageWindow_.window(), 0);
 }
 
 void MainMenu::restyleMatchMessage(float modernTextAbove, float classicTextAbove) {
     const bool classic = getCurrentSkin() == skin_classic;
-    const engine::Size w = messageWindow_->getContentSize();
-    if (windowText_) {
-        windowText_->setChildFontName(classic ? regularFont : lightFont);
-        windowText_->setChildFontSize(30);
-        windowText_->setInterLineSize(-2);
-        windowText_->setPosition(w.width / 2,
-                                 w.height / 2 + (classic ? classicTextAbove : modernTextAbove));
+    const engine::Size w = messageWindow_.window()->getContentSize();
+    if (messageWindow_.text()) {
+        messageWindow_.text()->setChildFontName(classic ? regularFont : lightFont);
+        messageWindow_.text()->setChildFontSize(30);
+        messageWindow_.text()->setInterLineSize(-2);
+        messageWindow_.text()->setPosition(
+            w.width / 2, w.height / 2 + (classic ? classicTextAbove : modernTextAbove));
     }
-    if (windowTitle_) {
-        menu_widgets::restyle(windowTitle_.get(), boldFont, 34,
+    if (messageWindow_.title()) {
+        menu_widgets::restyle(messageWindow_.title(), boldFont, 34,
                               classic ? engine::Color3B::white() : engine::Color3B::black());
-        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+        messageWindow_.title()->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
     }
 }
 
@@ -84,20 +84,20 @@ void MainMenu::showInviteMessage(MiniPreview* preview) {
     const std::string accept = Localization::getString("ACCEPT_BUTTON");
     const std::string decline = Localization::getString("DECLINE_BUTTON");
     initMessageWindowGraphic(true, false, &title, &body, &accept, &decline);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     restyleMatchMessage(35, 40);
     engine::RefPtr<MiniPreview> kept(preview);
-    if (windowButton1_) {
-        windowButton1_->setEndedAction(
+    if (messageWindow_.button1()) {
+        messageWindow_.button1()->setEndedAction(
             [kept](engine::Node*) { RollMenu::sharedInstance()->acceptInvitation(kept.get()); });
     }
-    if (windowButton2_) {
-        windowButton2_->setEndedAction(
+    if (messageWindow_.button2()) {
+        messageWindow_.button2()->setEndedAction(
             [kept](engine::Node*) { RollMenu::sharedInstance()->declineInvitation(kept.get()); });
     }
-    showWindow(messageWindow_.get(), 0);
+    showWindow(messageWindow_.window(), 0);
 }
 
 void MainMenu::showQuitGameMessage(MiniPreview* preview) {
@@ -117,14 +117,14 @@ void MainMenu::showConfirmation(MiniPreview* preview, const char* titleKey, bool
     const std::string yes = Localization::getString("YES_BUTTON");
     const std::string no = Localization::getString("NO_BUTTON");
     initMessageWindowGraphic(true, false, &title, &body, &yes, &no);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
     restyleMatchMessage(20, 25);
     // "No" keeps the builder's default: it closes the window and leaves the match alone.
     engine::RefPtr<MiniPreview> kept(preview);
-    if (windowButton1_) {
-        windowButton1_->setEndedAction([kept, remove](engine::Node*) {
+    if (messageWindow_.button1()) {
+        messageWindow_.button1()->setEndedAction([kept, remove](engine::Node*) {
             if (remove) {
                 RollMenu::sharedInstance()->removeGame(kept.get());
             } else {
@@ -132,7 +132,7 @@ void MainMenu::showConfirmation(MiniPreview* preview, const char* titleKey, bool
             }
         });
     }
-    showWindow(messageWindow_.get(), 0);
+    showWindow(messageWindow_.window(), 0);
 }
 
 void MainMenu::showShareMessage() {
@@ -140,25 +140,26 @@ void MainMenu::showShareMessage() {
     const std::string body = Localization::getString("SHARE_TEXT");
     const std::string close = Localization::getString("CLOSE_BUTTON");
     initMessageWindowGraphic(false, true, &title, &body, &close, nullptr);
-    if (!messageWindow_) {
+    if (!messageWindow_.built()) {
         return;
     }
 
     const bool classic = getCurrentSkin() == skin_classic;
-    const engine::Size w = messageWindow_->getContentSize();
-    if (windowText_) {
-        windowText_->setChildFontName(classic ? regularFont : lightFont);
-        windowText_->setChildFontSize(30);
-        windowText_->setInterLineSize(-6);
-        windowText_->setPosition(w.width / 2, w.height / 2 - 18);
+    const engine::Size w = messageWindow_.window()->getContentSize();
+    if (messageWindow_.text()) {
+        messageWindow_.text()->setChildFontName(classic ? regularFont : lightFont);
+        messageWindow_.text()->setChildFontSize(30);
+        messageWindow_.text()->setInterLineSize(-6);
+        messageWindow_.text()->setPosition(w.width / 2, w.height / 2 - 18);
     }
-    if (windowTitle_) {
+    if (messageWindow_.title()) {
         if (classic) {
-            menu_widgets::restyle(windowTitle_.get(), boldFont, 48, engine::Color3B::white());
+            menu_widgets::restyle(messageWindow_.title(), boldFont, 48, engine::Color3B::white());
         } else {
-            menu_widgets::restyle(windowTitle_.get(), ultraLightFont, 72, engine::Color3B::red());
+            menu_widgets::restyle(messageWindow_.title(), ultraLightFont, 72,
+                                  engine::Color3B::red());
         }
-        windowTitle_->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
+        messageWindow_.title()->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
     }
     for (TouchableSprite* share : {facebookButton_.get(), twitterButton_.get()}) {
         if (share != nullptr) {
@@ -166,5 +167,5 @@ void MainMenu::showShareMessage() {
             share->setStatus(true);
         }
     }
-    showWindow(messageWindow_.get(), 0);
+    showWindow(messageWindow_.window(), 0);
 }

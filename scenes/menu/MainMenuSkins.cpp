@@ -150,8 +150,8 @@ void MainMenu::swapAtlases(Theme theme) {
 
 void MainMenu::removeChildrens() {
     menuButtons_.clear();
-    if (messageWindow_) {
-        messageWindow_->removeAllChildren(true);
+    if (messageWindow_.built()) {
+        messageWindow_.window()->removeAllChildren(true);
     }
     RollMenu* list = RollMenu::existingInstance();
     std::vector<engine::RefPtr<engine::Node>> doomed;
@@ -168,16 +168,7 @@ void MainMenu::removeChildrens() {
     for (const engine::RefPtr<engine::Node>& node : doomed) {
         removeChild(node.get(), true);
     }
-
-    messageWindow_ = nullptr;
-    windowTitle_ = nullptr;
-    windowText_ = nullptr;
-    windowCaption1_ = nullptr;
-    windowCaption2_ = nullptr;
-    windowButton1_ = nullptr;
-    windowButton2_ = nullptr;
-    oneButtonSeparator_ = nullptr;
-    twoButtonSeparator_ = nullptr;
+    messageWindow_.forget();
     logoButton_ = nullptr;
     promoButtons_.fill(nullptr);
     facebookButton_ = nullptr;
