@@ -119,6 +119,22 @@ float Board::newTurn(int x, int y, bool animate, BoardPresenter& presenter) {
     return flipsEnd;
 }
 
+// The number of opponent discs next to the cell in direction (dx, dy) that an own disc closes
+// off; 0 when the run meets an empty cell or the edge.
+int Board::bracketedRun(const Grid& cells, int cell, int dx, int dy, unsigned char own,
+                        unsigned char opponent) {
+    int x = cellX(cell) + dx;
+    int y = cellY(cell) + dy;
+    int runLength = 0;
+    while (isOnBoard(x, y) && cells[static_cast<std::size_t>(cellIndex(x, y))] == opponent) {
+        ++runLength;
+        x += dx;
+        y += dy;
+    }
+    const bool closed = isOnBoard(x, y) && cells[static_cast<std::size_t>(cellIndex(x, y))] == own;
+    return closed ? runLength : 0;
+}
+
 float Board::placeDisc(int cell, DiscPlacement placement, BoardPresenter& presenter) {
     if (!isCell(cell) || isOccupied(cell)) {
         return 0.0f;
@@ -139,18 +155,7 @@ float Board::placeDisc(int cell, DiscPlacement placement, BoardPresenter& presen
     for (int d = 0; d < 8; ++d) {
         const int dx = stepArr[2 * d];
         const int dy = stepArr[2 * d + 1];
-        int x = cellX(cell) + dx;
-        int y = cellY(cell) + dy;
-        int runLength = 0;
-        while (isOnBoard(x, y) && cells[static_cast<std::size_t>(cellIndex(x, y))] == opponent) {
-            ++runLength;
-            x += dx;
-            y += dy;
-        }
-        if (runLength == 0 || !isOnBoard(x, y) ||
-            cells[static_cast<std::size_t>(cellIndex(x, y))] != own) {
-            continue;
-        }
+        const int runLength = bracketedRun(cells, cell, dx, dy, own, opponent);
         for (int k = 0; k < runLength; ++k) {
             const int flipped = cellIndex(cellX(cell) + (k + 1) * dx, cellY(cell) + (k + 1) * dy);
             opponentList.remove(flipped);
@@ -178,17 +183,7 @@ int Board::countFlips(int cell) const {
     for (int d = 0; d < 8; ++d) {
         const int dx = stepArr[2 * d];
         const int dy = stepArr[2 * d + 1];
-        int x = cellX(cell) + dx;
-        int y = cellY(cell) + dy;
-        int runLength = 0;
-        while (isOnBoard(x, y) && cells[static_cast<std::size_t>(cellIndex(x, y))] == opponent) {
-            ++runLength;
-            x += dx;
-            y += dy;
-        }
-        if (isOnBoard(x, y) && cells[static_cast<std::size_t>(cellIndex(x, y))] == own) {
-            flips += runLength;
-        }
+        flips += bracketedRun(cells, cell, dx, dy, own, opponent);
     }
     return flips;
 }

@@ -74,6 +74,8 @@ class Board {
     using Grid = std::array<unsigned char, 64>;
 
     Grid grid() const;
+    static int bracketedRun(const Grid& cells, int cell, int dx, int dy, unsigned char own,
+                            unsigned char opponent);
     void addDisc(int cell, bool black, BoardPresenter& presenter);
 
     DiscList discs_;

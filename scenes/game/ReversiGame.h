@@ -207,6 +207,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void closeOpenWindow();
     bool windowIsOpen() const;
     void styleWindowTexts(float bodyRaise);
+    void showPanelForLocalColour(bool localPlaysBlack);
     MessageWindow::Variant messageWindowVariant();
     void createWindowScores(TouchableSprite* window, engine::Size size, bool classic);
     void showLessonText(const char* key);

@@ -91,11 +91,21 @@ void ReversiGame::setScoreData() {
 }
 
 void ReversiGame::setRedTurn() {
-    // The local player plays black.
-    const engine::Color3B mine = blackColor_;
-    const engine::Color3B theirs = whiteColor_;
-    myScore_->setString(countText(board_.blackCount()));
-    enemyScore_->setString(countText(board_.whiteCount()));
+    showPanelForLocalColour(true);
+}
+
+void ReversiGame::setBlueTurn() {
+    showPanelForLocalColour(false);
+}
+
+// The local player's count, name and disc stand on the left in the local player's colour.
+void ReversiGame::showPanelForLocalColour(bool localPlaysBlack) {
+    const engine::Color3B mine = localPlaysBlack ? blackColor_ : whiteColor_;
+    const engine::Color3B theirs = localPlaysBlack ? whiteColor_ : blackColor_;
+    const int myCount = localPlaysBlack ? board_.blackCount() : board_.whiteCount();
+    const int theirCount = localPlaysBlack ? board_.whiteCount() : board_.blackCount();
+    myScore_->setString(countText(myCount));
+    enemyScore_->setString(countText(theirCount));
     myNameLabel_->setColor(mine);
     enemyNameLabel_->setColor(theirs);
     refreshNameHalos();
@@ -104,30 +114,11 @@ void ReversiGame::setRedTurn() {
         myScore_->setColor(theirs);
         enemyScore_->setColor(mine);
         if (blackDiscIcon_ && whiteDiscIcon_) {
-            blackDiscIcon_->setPosition(centreX_ - 87.0f, centreY_ + 401.0f);
-            whiteDiscIcon_->setPosition(centreX_ + 99.0f, centreY_ + 401.0f);
-        }
-    } else {
-        myScore_->setColor(mine);
-        enemyScore_->setColor(theirs);
-    }
-}
-
-void ReversiGame::setBlueTurn() {
-    // The local player plays white.
-    const engine::Color3B mine = whiteColor_;
-    const engine::Color3B theirs = blackColor_;
-    myScore_->setString(countText(board_.whiteCount()));
-    enemyScore_->setString(countText(board_.blackCount()));
-    myNameLabel_->setColor(mine);
-    enemyNameLabel_->setColor(theirs);
-    refreshNameHalos();
-    if (skin_ == skin_classic) {
-        myScore_->setColor(theirs);
-        enemyScore_->setColor(mine);
-        if (blackDiscIcon_ && whiteDiscIcon_) {
-            whiteDiscIcon_->setPosition(centreX_ - 87.0f, centreY_ + 401.0f);
-            blackDiscIcon_->setPosition(centreX_ + 99.0f, centreY_ + 401.0f);
+            engine::Sprite* myIcon = localPlaysBlack ? blackDiscIcon_.get() : whiteDiscIcon_.get();
+            engine::Sprite* theirIcon =
+                localPlaysBlack ? whiteDiscIcon_.get() : blackDiscIcon_.get();
+            myIcon->setPosition(centreX_ - 87.0f, centreY_ + 401.0f);
+            theirIcon->setPosition(centreX_ + 99.0f, centreY_ + 401.0f);
         }
     } else {
         myScore_->setColor(mine);
