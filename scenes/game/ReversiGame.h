@@ -92,7 +92,6 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void buttonTouchBegan(engine::Node* node);
     void buttonTouchEnded(engine::Node* label);
     void buttonTouchCanceled();
-    void nullFunction() {}
     void newStaticGame();
     void clearTurn();
     float newTurn(int x, int y, bool animate);

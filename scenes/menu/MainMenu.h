@@ -114,7 +114,6 @@ class MainMenu : public engine::Layer {
     void destroyTap(engine::Sprite* sprite);
     void haveNewEvents();
     void loadMatches();
-    void nullFunction() {}
 
     // ---- buttons and pages (MainMenuPages.cpp) ----
     void lockButtons();

@@ -363,7 +363,7 @@ void MessageWindow::quickClose(TouchableSprite* window, engine::Node* dimmer) {
 void MessageWindow::disarmButtons() {
     for (TouchableSprite* button : {button1_.get(), button2_.get()}) {
         if (button != nullptr) {
-            button->setEndedAction([](engine::Node*) {});
+            button->setEndedAction(&MessageWindow::nullFunction);
         }
     }
 }

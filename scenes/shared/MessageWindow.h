@@ -71,8 +71,10 @@ class MessageWindow {
     // Hides `window` and the dimmer at once, with no animation.
     void quickClose(TouchableSprite* window, engine::Node* dimmer);
 
-    // The buttons do nothing more when tapped.
+    // The buttons do nothing more when tapped: their end action becomes nullFunction, so a
+    // second tap on a closing window cannot act twice.
     void disarmButtons();
+    static void nullFunction(engine::Node*) {}
     // The buttons ignore every touch.
     void disableButtons();
 
