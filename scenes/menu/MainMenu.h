@@ -246,7 +246,7 @@ class MainMenu : public engine::Layer {
     void hideWindowExtras(engine::Size size, bool classic);
 
     // Messages.
-    void restyleMatchMessage(float modernTextAbove, float classicTextAbove);
+    void styleMessageTexts(float modernTextAbove, float classicTextAbove);
     void showConfirmation(MiniPreview* preview, const char* titleKey, bool remove);
 
     // Starting a mode from the main page.

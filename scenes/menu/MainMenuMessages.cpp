@@ -30,19 +30,7 @@ void MainMenu::showNewGameOrContinueOldMessage(TouchableSprite* itemButton) {
         return;
     }
 
-    const bool classic = getCurrentSkin() == skin_classic;
-    const engine::Size w = messageWindow_.window()->getContentSize();
-    if (messageWindow_.text()) {
-        messageWindow_.text()->setChildFontName(classic ? regularFont : lightFont);
-        messageWindow_.text()->setChildFontSize(30);
-        messageWindow_.text()->setInterLineSize(-2);
-        messageWindow_.text()->setPosition(w.width / 2, w.height / 2 + (classic ? 40 : 35));
-    }
-    if (messageWindow_.title()) {
-        menu_widgets::restyle(messageWindow_.title(), boldFont, 34,
-                              classic ? engine::Color3B::white() : engine::Color3B::black());
-        messageWindow_.title()->setPosition(w.width / 2, w.height - (classic ? 42 : 50));
-    }
+    styleMessageTexts(35, 40);
 
     // The window swallows every touch around it, so one of the two answers has to be given.
     if (messageWindow_.button1()) {
@@ -56,7 +44,8 @@ void MainMenu::showNewGameOrContinueOldMessage(TouchableSprite* itemButton) {
     showWindow(messageWindow_.window(), 0);
 }
 
-void MainMenu::restyleMatchMessage(float modernTextAbove, float classicTextAbove) {
+// The body and title of the menu's plain messages; only the height of the body differs.
+void MainMenu::styleMessageTexts(float modernTextAbove, float classicTextAbove) {
     const bool classic = getCurrentSkin() == skin_classic;
     const engine::Size w = messageWindow_.window()->getContentSize();
     if (messageWindow_.text()) {
@@ -87,7 +76,7 @@ void MainMenu::showInviteMessage(MiniPreview* preview) {
     if (!messageWindow_.built()) {
         return;
     }
-    restyleMatchMessage(35, 40);
+    styleMessageTexts(35, 40);
     engine::RefPtr<MiniPreview> kept(preview);
     if (messageWindow_.button1()) {
         messageWindow_.button1()->setEndedAction(
@@ -120,7 +109,7 @@ void MainMenu::showConfirmation(MiniPreview* preview, const char* titleKey, bool
     if (!messageWindow_.built()) {
         return;
     }
-    restyleMatchMessage(20, 25);
+    styleMessageTexts(20, 25);
     // "No" keeps the builder's default: it closes the window and leaves the match alone.
     engine::RefPtr<MiniPreview> kept(preview);
     if (messageWindow_.button1()) {
