@@ -264,7 +264,12 @@ TEST_P(BoardPicture, SquaresLieWhereTheGamePlacesTheDiscs) {
 
 INSTANTIATE_TEST_SUITE_P(BothThemes, BoardPicture,
                          ::testing::Values(BoardLayout{"classic_gamefield.png", 267},
-                                           BoardLayout{"modern_gamefield.png", 264}));
+                                           BoardLayout{"modern_gamefield.png", 264}),
+                         [](const ::testing::TestParamInfo<BoardLayout>& param) {
+                             return std::string(param.param.name).rfind("modern", 0) == 0
+                                        ? "Modern"
+                                        : "Classic";
+                         });
 
 // Every picture name written in the game's sources must be shipped; the flip patterns stand
 // for their ten frames.

@@ -25,6 +25,19 @@ class MatchesFixture : public ::testing::Test {
     enum class Theme { modern, classic };
     static constexpr double kFrame = 1.0 / 60.0;
 
+    // Names a parameterised case after its theme ("Modern", "Classic") and, where a suite
+    // has several cases per theme, after what else tells them apart.
+    template <class Case>
+    static std::string themeName(const Case& c) {
+        return c.theme == Theme::classic ? "Classic" : "Modern";
+    }
+    struct ThemeCaseName {
+        template <class Case>
+        std::string operator()(const ::testing::TestParamInfo<Case>& param) const {
+            return themeName(param.param);
+        }
+    };
+
     // The frame the process's engine draws into; before the first test only.
     static void useFrameSize(int width, int height);
 

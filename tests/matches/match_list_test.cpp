@@ -244,6 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SkinCase{MatchesFixture::Theme::modern, "modern_tap_1.png",
                                "modern_facebook_button.png", 1.0f, "HelveticaNeue.ttf"},
                       SkinCase{MatchesFixture::Theme::classic, "classic_box_tap.png",
-                               "classic_menu_red_button.png", 0.5f, "HelveticaNeueBold.ttf"}));
+                               "classic_menu_red_button.png", 0.5f, "HelveticaNeueBold.ttf"}),
+    MatchesFixture::ThemeCaseName());
 
 }  // namespace

@@ -220,7 +220,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SwipeCase{MatchesFixture::Theme::modern, 0, 100, 540, -85, "QUIT_BUTTON"},
                       SwipeCase{MatchesFixture::Theme::modern, 2, 300, 440, -186, "DELETE_BUTTON"},
                       SwipeCase{MatchesFixture::Theme::classic, 0, 100, 540, 15, "QUIT_BUTTON"},
-                      SwipeCase{MatchesFixture::Theme::classic, 3, 300, 500, 15, "DELETE_BUTTON"}));
+                      SwipeCase{MatchesFixture::Theme::classic, 3, 300, 500, 15, "DELETE_BUTTON"}),
+    [](const ::testing::TestParamInfo<SwipeCase>& param) {
+        return MatchesFixture::themeName(param.param) + "Outcome" +
+               std::to_string(param.param.outcome);
+    });
 
 TEST_F(MatchListTouchTest, SwipeOnTheNewGameTileScrollsInstead) {
     openMatchPage(Theme::modern);

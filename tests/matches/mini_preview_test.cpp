@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NewGameTileCase{MatchesFixture::Theme::modern, "HelveticaNeueUltraLight.ttf",
                                       60.0f, kModernBlack, "modern_newgame_box.png"},
                       NewGameTileCase{MatchesFixture::Theme::classic, "HelveticaNeueBold.ttf",
-                                      48.0f, kClassicWhite, "classic_newgame_box.png"}));
+                                      48.0f, kClassicWhite, "classic_newgame_box.png"}),
+    MatchesFixture::ThemeCaseName());
 
 TEST_F(MiniPreviewTest, RunningMatchWithTheLocalPlayerWhiteShowsTheirTurnInTheBlackSidesColour) {
     // "TS": two moves, black to move; it is not the local player's turn, so the local player
@@ -205,7 +206,11 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{8, "GAME_OVER", nullptr, "Bob", kStatusOnly, true},
                       OutcomeCase{9, "DECLINED_TITLE", nullptr, "Bob", kStatusOnly, true},
                       OutcomeCase{11, "GAME_OVER", "UNKNOWN", " 4", kResultShown, true},
-                      OutcomeCase{-1, "GAME_OVER", "UNKNOWN", " 4", kResultShown, true}));
+                      OutcomeCase{-1, "GAME_OVER", "UNKNOWN", " 4", kResultShown, true}),
+    [](const ::testing::TestParamInfo<OutcomeCase>& param) {
+        const int outcome = param.param.outcome;
+        return (outcome < 0 ? "OutcomeMinus" : "Outcome") + std::to_string(outcome < 0 ? -outcome : outcome);
+    });
 
 TEST_F(MiniPreviewTest, ScoreLabelsLineUpAfterTheTextsBeforeThem) {
     engine::RefPtr<MiniPreview> running = makeMatchTile("m1", {kBlackLeadsRecord, 0, false, 1});
@@ -351,6 +356,7 @@ TEST_F(MiniPreviewTest, ThemeChangeRestylesTextsFrameGridAndWhiteDiscs) {
 }
 
 struct NameCase {
+    const char* label;
     const char* name;
     const char* shown;
     friend void PrintTo(const NameCase& c, std::ostream* out) {
@@ -370,19 +376,21 @@ TEST_P(EnemyNameTest, LongNamesAreCutAtSeventeenCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Names, EnemyNameTest,
-    ::testing::Values(NameCase{"Bob", "Bob"}, NameCase{"", ""},
-                      NameCase{"abcdefghijklmnopq", "abcdefghijklmnopq"},
-                      NameCase{"abcdefghijklmnopqr", "abcdefghijklmnopq..."},
+    ::testing::Values(NameCase{"Short", "Bob", "Bob"}, NameCase{"Empty", "", ""},
+                      NameCase{"SeventeenLetters", "abcdefghijklmnopq", "abcdefghijklmnopq"},
+                      NameCase{"EighteenLetters", "abcdefghijklmnopqr", "abcdefghijklmnopq..."},
                       // Cyrillic letters take two bytes each and are never split.
-                      NameCase{"Александр Петрович", "Александр Петрови..."},
-                      NameCase{"😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀..."},
+                      NameCase{"Cyrillic", "Александр Петрович", "Александр Петрови..."},
+                      NameCase{"Emoji", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀", "😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀😀..."},
                       // Damaged text: every stray byte counts as one character.
-                      NameCase{"\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+                      NameCase{"DamagedBytes",
+                               "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
                                "\xff\xff",
                                "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
                                "\xff..."},
                       // A name is shown as it is, never read as a format.
-                      NameCase{"%s%n%d", "%s%n%d"}));
+                      NameCase{"FormatLike", "%s%n%d", "%s%n%d"}),
+    [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.label); });
 
 TEST_F(MiniPreviewTest, WithoutAStoredNameTheOpponentIsAnonymous) {
     engine::RefPtr<MiniPreview> tile = makeMatchTile("m1", {kBlackLeadsRecord, 2, false, 1});

@@ -199,6 +199,7 @@ TEST_F(MenuStart, AOneButtonMessageHidesTheSecondButtonUntilATwoButtonMessageSho
 }
 
 struct SplashCase {
+    const char* name;
     const char* hostText;
     bool classic;
     const char* shown;
@@ -217,14 +218,15 @@ TEST_P(SplashName, OnlyABareFileNameOfTheResourcesIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostTexts, SplashName,
-    testing::Values(SplashCase{"default_classic_ru.png", true, "default_classic_ru.png"},
-                    SplashCase{"default_modern.png", false, "default_modern.png"},
-                    SplashCase{"../../etc/passwd", true, "default_classic.png"},
-                    SplashCase{"/etc/passwd", false, "default_modern.png"},
-                    SplashCase{"fonts/Inter-Bold.otf", false, "default_modern.png"},
-                    SplashCase{"..", true, "default_classic.png"},
-                    SplashCase{"a\\b.png", true, "default_classic.png"},
-                    SplashCase{"two\nlines.png", false, "default_modern.png"},
-                    SplashCase{"", true, "default_classic.png"}));
+    testing::Values(SplashCase{"RussianClassic", "default_classic_ru.png", true, "default_classic_ru.png"},
+                    SplashCase{"Modern", "default_modern.png", false, "default_modern.png"},
+                    SplashCase{"ParentFolders", "../../etc/passwd", true, "default_classic.png"},
+                    SplashCase{"AbsolutePath", "/etc/passwd", false, "default_modern.png"},
+                    SplashCase{"SubFolder", "fonts/Inter-Bold.otf", false, "default_modern.png"},
+                    SplashCase{"DotDot", "..", true, "default_classic.png"},
+                    SplashCase{"Backslash", "a\\b.png", true, "default_classic.png"},
+                    SplashCase{"LineBreak", "two\nlines.png", false, "default_modern.png"},
+                    SplashCase{"Empty", "", true, "default_classic.png"}),
+    [](const testing::TestParamInfo<SplashCase>& param) { return std::string(param.param.name); });
 
 }  // namespace
