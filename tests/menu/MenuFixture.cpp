@@ -130,6 +130,12 @@ void MenuFixture::tap(engine::Vec2 point) {
     touchUp(point);
 }
 
+void MenuFixture::click(engine::Vec2 point) {
+    session().touchDown(point);
+    session().touchUp(point);
+    step();
+}
+
 engine::Vec2 MenuFixture::centreOf(const engine::Node* node) {
     const engine::Size size = node->getContentSize();
     return node->convertToWorldSpace({size.width / 2, size.height / 2});

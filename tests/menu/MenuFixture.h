@@ -39,6 +39,10 @@ class MenuFixture : public testing::Test {
     void touchUp(engine::Vec2 point);
     // Down, then up on the next frame; two frames.
     void tap(engine::Vec2 point);
+    // A press and its release that reach the engine before the same frame, as a fast mouse
+    // click or a touchpad's tap-to-click does; then one frame.
+    void click(engine::Vec2 point);
+    void clickNode(const engine::Node* node) { click(centreOf(node)); }
     // The centre of a node on the screen.
     static engine::Vec2 centreOf(const engine::Node* node);
     void tapNode(const engine::Node* node) { tap(centreOf(node)); }
