@@ -239,6 +239,8 @@ class MainMenu : public engine::Layer {
 
     // Theme switch.
     void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
+    // From the tap on the other theme's picture until the new theme is built.
+    bool themeSwitchRunning_ = false;
 
     // Window.
     MessageWindow::Variant messageWindowVariant();
@@ -251,6 +253,9 @@ class MainMenu : public engine::Layer {
 
     // Starting a mode from the main page.
     void startMode(reversi_game mode, std::size_t itemIndex);
+    // An item press, or the back control, that comes while the menu is changing under it does
+    // nothing: while a theme switch runs.
+    bool ignoresItemPress() const;
 
     engine::Size winSize_;
     engine::Vec2 winCenter_;

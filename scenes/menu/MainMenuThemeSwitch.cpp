@@ -94,6 +94,7 @@ void MainMenu::buildThemePreview(Theme target, engine::Vec2 pictureCentre,
     if (!themePreview_) {
         return;
     }
+    themeSwitchRunning_ = true;
     engine::LayerColor* preview = themePreview_.get();
     preview->setContentSize(winSize_);
     preview->setOpacity(0);

@@ -2,6 +2,7 @@
 // real menu driven by taps.
 #include <gtest/gtest.h>
 
+#include "app/Localization.h"
 #include "app/PlatformCalls.h"
 #include "engine/Engine.h"
 #include "scenes/game/ReversiGame.h"
@@ -117,6 +118,36 @@ TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichG
     advance(0.1);
     EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
     EXPECT_FALSE(gameShown());
+}
+
+TEST_F(MenuPages, ADoubleTapOnTheClassicPictureOfTheModernThemePageEndsOnTheClassicThemePage) {
+    openClassicThemePage();
+    tapNode(menu().modernThemeButton());
+    advance(0.8);
+    ASSERT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_modern);
+
+    // The caption under the picture lies over the hidden fourth item, which takes the second
+    // tap once the switch has disabled the picture.
+    const engine::Vec2 caption = menu().classicThemeLabel()->getPosition();
+    tap(caption);
+    tap(caption);
+    advance(1.0);
+    MainMenu& shown = menu();
+    EXPECT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_classic);
+    EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
+    EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+    EXPECT_EQ(shown.titleLabel()->getString(), Localization::getString("EXTRAS_BUTTON_1"));
+    EXPECT_EQ(shown.classicThemeButton()->getOpacity(), 255);
+    EXPECT_EQ(shown.backLabel()->getOpacity(), 255);
+
+    // And the back control still leads to a complete main page.
+    tapNode(shown.backButton());
+    advance(1.0);
+    EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+    EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+    for (const auto& label : shown.menuLabels()) {
+        EXPECT_EQ(label->getOpacity(), 255);
+    }
 }
 
 TEST_F(MenuPages, TheThemeInUseIsStoredByEveryThemeBuild) {
