@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/AffineTransform.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -270,6 +271,12 @@ engine::Rect TouchableSprite::rect2(float extraWidth, float extraHeight) const {
 }
 
 bool TouchableSprite::containsTouchLocation(const engine::Touch* touch) const {
+    // Shrunk to nothing, as the buttons of a window about to pop in are, the widget covers no
+    // point of the screen; converted back into it, every point would land on its corner.
+    const engine::AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.0f) {
+        return false;
+    }
     return rect().containsPoint(convertTouchToNodeSpaceAR(touch));
 }
 

@@ -104,6 +104,7 @@ class TouchableSprite : public engine::Sprite {
     engine::Rect rect() const;
     // A rectangle whose left edge is at the anchor point; not used for hits.
     engine::Rect rect2(float extraWidth, float extraHeight) const;
+    // The touch lies in the hit rectangle; never while the widget is shrunk to nothing.
     virtual bool containsTouchLocation(const engine::Touch* touch) const;
 
     // Visible flag set and, with opacity control on, opacity at least 50.
