@@ -33,6 +33,8 @@ class RollMenu : public engine::Layer {
     void continueOldGame(bool closeWindow);
     // Shows the game scene (unless it runs already) and hands it the mode's record.
     void openReversiGame();
+    // A game has been asked for and the menu is waiting to open it.
+    bool isStartingGame() const { return startingGame_; }
     // Brings the menu's page back after a game.
     void scaleOutToMatch();
 
@@ -108,6 +110,8 @@ class RollMenu : public engine::Layer {
     ~RollMenu() override;
 
   private:
+    // Both ways into a game; a new game first clears the saved one.
+    void startGame(bool closeWindow, bool fromTheStart);
     // Leaves the menu for the game after the transition (and the window) have had their time.
     void openAfter(float seconds);
     // The cover of the theme in use, which fades over the list as it shows and hides.
@@ -120,6 +124,8 @@ class RollMenu : public engine::Layer {
     float centreX_ = 0;
     float centreY_ = 0;
 
+    // From the request for a game until the game is opened.
+    bool startingGame_ = false;
     // Set while a stroke or a transition is under way.
     bool touching_ = false;
     bool scrolling_ = false;

@@ -11,25 +11,30 @@
 using namespace engine::steps;
 
 void RollMenu::createNewGame(bool closeWindow) {
-    MainMenu* menu = MainMenu::sharedInstance();
-    if (menu != nullptr) {
-        menu->disarmWindowButtons();
-        menu->fadeOutLabels();
-    }
-    clearSavedRecordOf(MainMenu::getReversiLocation());
-    if (closeWindow && menu != nullptr) {
-        menu->closeWindow(menu->messageWindow());
-    }
-    openAfter(closeWindow ? openDelayAfterWindow : openDelay);
+    startGame(closeWindow, true);
 }
 
 void RollMenu::continueOldGame(bool closeWindow) {
+    startGame(closeWindow, false);
+}
+
+void RollMenu::startGame(bool closeWindow, bool fromTheStart) {
+    // One game at a time: a second answer that came in the same frame as the first does
+    // nothing.
+    if (startingGame_) {
+        return;
+    }
     MainMenu* menu = MainMenu::sharedInstance();
     if (menu != nullptr) {
         menu->disarmWindowButtons();
         menu->fadeOutLabels();
     }
-    if (closeWindow && menu != nullptr) {
+    if (fromTheStart) {
+        clearSavedRecordOf(MainMenu::getReversiLocation());
+    }
+    // A window left standing with its buttons disarmed would take every touch of the menu
+    // once the game gives it back.
+    if (menu != nullptr && (closeWindow || menu->windowIsShowing())) {
         menu->closeWindow(menu->messageWindow());
     }
     openAfter(closeWindow ? openDelayAfterWindow : openDelay);
@@ -37,11 +42,13 @@ void RollMenu::continueOldGame(bool closeWindow) {
 
 void RollMenu::openAfter(float seconds) {
     if (carrier_) {
+        startingGame_ = true;
         carrier_->runAction(sequence({delay(seconds), call([this]() { openReversiGame(); })}));
     }
 }
 
 void RollMenu::openReversiGame() {
+    startingGame_ = false;
     const std::string record = savedRecordOf(MainMenu::getReversiLocation());
     engine::Director* director = engine::Director::getInstance();
     engine::RefPtr<engine::Scene> game = ReversiGame::scene();

@@ -14,8 +14,11 @@ using namespace engine::steps;
 bool MainMenu::ignoresItemPress() const {
     // The hidden items of the modern theme page stay live, and one of them lies under the
     // caption of the classic picture: a second tap there must not go back to the main page in
-    // the middle of the switch.
-    return themeSwitchRunning_;
+    // the middle of the switch. A window takes touches only once it has popped half in, and
+    // the items lock only when the start of a game takes its first frame: a second item
+    // tapped a frame or two after the first would start another game past them.
+    const RollMenu* list = RollMenu::existingInstance();
+    return themeSwitchRunning_ || windowIsShowing() || (list != nullptr && list->isStartingGame());
 }
 
 void MainMenu::startMode(reversi_game mode, std::size_t itemIndex) {

@@ -140,6 +140,49 @@ TEST_F(MenuStart, ADoubleTapOnAWindowButtonAnswersOnce) {
         << "the game scene became active once";
 }
 
+TEST_F(MenuStart, ASecondItemTapWhileThePromptOpensDoesNothingAndThePromptStillAnswers) {
+    for (const Theme theme : {Theme::modern, Theme::classic}) {
+        PlatformCalls::addCpuData(oneMove[0]);
+        showMainPage(theme);
+        // "Vs. Profy" 33 ms after "One player", before the prompt is opaque enough to take
+        // touches.
+        tap(item(0));
+        tap(item(2));
+        advance(1.0);
+        EXPECT_FALSE(gameShown());
+        EXPECT_EQ(MainMenu::getReversiLocation(), reversi_cpu);
+        ASSERT_TRUE(windowOpen());
+        EXPECT_EQ(menu().windowTitle()->getString(),
+                  Localization::getString("ONE_PLAYER_GAME_TITLE"));
+
+        tapNode(menu().windowButton2());
+        ASSERT_GE(framesUntilGame(), 0);
+        EXPECT_EQ(ReversiGame::sharedInstance()->board().discs().size(), 5u);
+        advance(1.0);
+        leaveGame();
+        advance(1.2);
+        EXPECT_FALSE(windowOpen());
+        PlatformCalls::clearCpuData();
+    }
+}
+
+TEST_F(MenuStart, AGameStartedPastAnOpenWindowClosesItSoThatTheMenuAnswersAfterTheGame) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    RollMenu::sharedInstance()->createNewGame(false);
+    ASSERT_GE(framesUntilGame(), 0);
+    advance(1.0);
+    leaveGame();
+    advance(1.2);
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(menu().dimLayer()->getOpacity(), 0);
+    tap(item(1));
+    EXPECT_GE(framesUntilGame(), 0) << "the menu takes taps again";
+    EXPECT_EQ(MainMenu::getReversiLocation(), reversi_two_players);
+}
+
 TEST_F(MenuStart, OpeningAGameWhileTheGameIsShownReplaysWithoutEnteringAgain) {
     showMainPage(Theme::modern);
     tap(item(1));
