@@ -166,6 +166,18 @@ TEST_F(MenuStart, ASecondItemTapWhileThePromptOpensDoesNothingAndThePromptStillA
     }
 }
 
+TEST_F(MenuStart, ATapAsThePromptStartsToPopInAnswersNothing) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(0));
+    // Far from the window's buttons, in the frame the window stands at scale 0.
+    tap({20, 20});
+    advance(1.0);
+    EXPECT_FALSE(gameShown());
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(PlatformCalls::getCpuData(), oneMove);
+}
+
 TEST_F(MenuStart, AGameStartedPastAnOpenWindowClosesItSoThatTheMenuAnswersAfterTheGame) {
     PlatformCalls::addCpuData(oneMove[0]);
     showMainPage(Theme::modern);
