@@ -325,7 +325,7 @@ void TouchableSprite::onTouchEnded(engine::Touch* /*touch*/) {
         return;
     }
     released_ = 1;
-    fire(endedAction_);
+    fireTap();
 }
 
 void TouchableSprite::onTouchCancelled(engine::Touch* /*touch*/) {
@@ -397,6 +397,19 @@ void TouchableSprite::onExit() {
         }
     }
     engine::Sprite::onExit();
+}
+
+void TouchableSprite::fireTap() {
+    if (!endedAction_) {
+        return;
+    }
+    runAction(engine::CallFunc::create([this, action = endedAction_] {
+        // Disabled since the touch ended, by a page change or a closing window that the tap
+        // before this one set off: the screen the tap was meant for is going.
+        if (disabled_ == 0) {
+            action(this);
+        }
+    }));
 }
 
 void TouchableSprite::fire(const Callback& action) {

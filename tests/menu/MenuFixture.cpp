@@ -130,9 +130,11 @@ void MenuFixture::tap(engine::Vec2 point) {
     touchUp(point);
 }
 
-void MenuFixture::click(engine::Vec2 point) {
-    session().touchDown(point);
-    session().touchUp(point);
+void MenuFixture::click(engine::Vec2 point, int times) {
+    for (int i = 0; i < times; ++i) {
+        session().touchDown(point);
+        session().touchUp(point);
+    }
     step();
 }
 

@@ -40,8 +40,9 @@ class MenuFixture : public testing::Test {
     // Down, then up on the next frame; two frames.
     void tap(engine::Vec2 point);
     // A press and its release that reach the engine before the same frame, as a fast mouse
-    // click or a touchpad's tap-to-click does; then one frame.
-    void click(engine::Vec2 point);
+    // click or a touchpad's tap-to-click does; then one frame. With `times` 2, a double click
+    // as fast, or on a device that draws few frames.
+    void click(engine::Vec2 point, int times = 1);
     void clickNode(const engine::Node* node) { click(centreOf(node)); }
     // The centre of a node on the screen.
     static engine::Vec2 centreOf(const engine::Node* node);

@@ -150,6 +150,21 @@ TEST_F(MenuPages, ADoubleTapOnTheClassicPictureOfTheModernThemePageEndsOnTheClas
     }
 }
 
+TEST_F(MenuPages, ADoubleClickOnTheBackControlWithinOneFrameGoesBackOnce) {
+    for (const Theme theme : {Theme::classic, Theme::modern}) {
+        openClassicThemePage();
+        if (theme == Theme::modern) {
+            tapNode(menu().modernThemeButton());
+            advance(0.8);
+        }
+        click(centreOf(menu().backButton()), 2);
+        advance(1.0);
+        EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+        EXPECT_FALSE(gameShown()) << "the second click must not start a lesson";
+        EXPECT_EQ(MainMenu::getReversiLocation(), reversi_none);
+    }
+}
+
 TEST_F(MenuPages, TheThemeInUseIsStoredByEveryThemeBuild) {
     showMainPage(Theme::classic);
     EXPECT_TRUE(engine::Engine::settings().getBoolForKey("classicTheme", false));

@@ -387,6 +387,29 @@ TEST_F(TouchableSpriteTest, DisabledWhileHeldStaysLitUntilEnabledAgain) {
     EXPECT_EQ(recorder.take(), std::vector<std::string>{"canceled"});
 }
 
+TEST_F(TouchableSpriteTest, ATapWhoseWidgetIsDisabledBeforeItsCallbackRunsIsDropped) {
+    // Two clicks within one frame: the first one's callback locks the screen, as a page change
+    // does, and the second must not act on the screen that is going.
+    const RefPtr<TouchableSprite> widget = addButton();
+    int taps = 0;
+    widget->setEndedAction([&taps, &widget](engine::Node*) {
+        ++taps;
+        widget->setStatus(false);
+    });
+    for (int click = 0; click < 2; ++click) {
+        session.touchDown(centre);
+        session.touchUp(centre);
+    }
+    session.stepFrame();
+    session.stepFrame();
+    EXPECT_EQ(taps, 1);
+    // Enabled again, it taps as before.
+    widget->setStatus(true);
+    down(centre);
+    up(centre);
+    EXPECT_EQ(taps, 2);
+}
+
 TEST_F(TouchableSpriteTest, ADisabledWidgetLetsTheTouchThroughToTheNextListener) {
     const RefPtr<TouchableSprite> front = addButton(0, 0, true, true, 1);
     Recorder behindRecorder;
