@@ -241,6 +241,8 @@ class MainMenu : public engine::Layer {
 
     // Theme switch.
     void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
+    // A theme picture switches only on the theme page, and one switch at a time.
+    bool themePictureTakesTap() const;
     // From the tap on the other theme's picture until the new theme is built.
     bool themeSwitchRunning_ = false;
 

@@ -165,6 +165,31 @@ TEST_F(MenuPages, ADoubleClickOnTheBackControlWithinOneFrameGoesBackOnce) {
     }
 }
 
+TEST_F(MenuPages, AThemePictureTappedAsTheThemePageFadesAwaySwitchesNothing) {
+    for (const Theme theme : {Theme::classic, Theme::modern}) {
+        openClassicThemePage();
+        if (theme == Theme::modern) {
+            tapNode(menu().modernThemeButton());
+            advance(0.8);
+        }
+        TouchableSprite* other =
+            theme == Theme::classic ? menu().modernThemeButton() : menu().classicThemeButton();
+        tapNode(menu().backButton());
+        advance(0.05);
+        ASSERT_GE(other->getOpacity(), TouchableSprite::touchableOpacity) << "still shown";
+        tapNode(other);
+        advance(1.2);
+        MainMenu& shown = menu();
+        EXPECT_EQ(MainMenu::getCurrentSkin(),
+                  theme == Theme::classic ? MainMenu::skin_classic : MainMenu::skin_modern);
+        EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+        EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+        for (const auto& label : shown.menuLabels()) {
+            EXPECT_EQ(label->getOpacity(), 255);
+        }
+    }
+}
+
 TEST_F(MenuPages, TheThemeInUseIsStoredByEveryThemeBuild) {
     showMainPage(Theme::classic);
     EXPECT_TRUE(engine::Engine::settings().getBoolForKey("classicTheme", false));
