@@ -34,7 +34,7 @@ class RollMenu : public engine::Layer {
     // Shows the game scene (unless it runs already) and hands it the mode's record.
     void openReversiGame();
     // A game has been asked for and the menu is waiting to open it.
-    bool isStartingGame() const { return startingGame_; }
+    bool isStartingGame() const;
     // Brings the menu's page back after a game.
     void scaleOutToMatch();
 
@@ -124,8 +124,6 @@ class RollMenu : public engine::Layer {
     float centreX_ = 0;
     float centreY_ = 0;
 
-    // From the request for a game until the game is opened.
-    bool startingGame_ = false;
     // Set while a stroke or a transition is under way.
     bool touching_ = false;
     bool scrolling_ = false;

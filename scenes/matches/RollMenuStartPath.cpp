@@ -10,6 +10,13 @@
 
 using namespace engine::steps;
 
+namespace {
+
+// Marks the wait before a game opens on the list's carrier.
+constexpr int openGameTag = 4401;
+
+}  // namespace
+
 void RollMenu::createNewGame(bool closeWindow) {
     startGame(closeWindow, true);
 }
@@ -21,7 +28,7 @@ void RollMenu::continueOldGame(bool closeWindow) {
 void RollMenu::startGame(bool closeWindow, bool fromTheStart) {
     // One game at a time: a second answer that came in the same frame as the first does
     // nothing.
-    if (startingGame_) {
+    if (isStartingGame()) {
         return;
     }
     MainMenu* menu = MainMenu::sharedInstance();
@@ -40,15 +47,23 @@ void RollMenu::startGame(bool closeWindow, bool fromTheStart) {
     openAfter(closeWindow ? openDelayAfterWindow : openDelay);
 }
 
+bool RollMenu::isStartingGame() const {
+    // The wait ends with the opening of the game, or with the menu if it is left before.
+    return carrier_ && carrier_->getActionByTag(openGameTag) != nullptr;
+}
+
 void RollMenu::openAfter(float seconds) {
-    if (carrier_) {
-        startingGame_ = true;
+    if (!carrier_) {
+        return;
+    }
+    engine::Action* wait =
         carrier_->runAction(sequence({delay(seconds), call([this]() { openReversiGame(); })}));
+    if (wait != nullptr) {
+        wait->setTag(openGameTag);
     }
 }
 
 void RollMenu::openReversiGame() {
-    startingGame_ = false;
     const std::string record = savedRecordOf(MainMenu::getReversiLocation());
     engine::Director* director = engine::Director::getInstance();
     engine::RefPtr<engine::Scene> game = ReversiGame::scene();
