@@ -166,6 +166,21 @@ TEST_F(MenuStart, ASecondItemTapWhileThePromptOpensDoesNothingAndThePromptStillA
     }
 }
 
+TEST_F(MenuStart, TheClassicDiscsDoNotTurnUnderTheOpenPrompt) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::classic);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    advance(0.4);
+    takeSounds();
+    for (TouchableSprite* disc : {menu().upperDisc(), menu().lowerDisc()}) {
+        tapNode(disc);
+        advance(0.1);
+    }
+    EXPECT_EQ(count(takeSounds(), "classic_discs2.mp3"), 0);
+    EXPECT_TRUE(windowOpen());
+}
+
 TEST_F(MenuStart, ATapAsThePromptStartsToPopInAnswersNothing) {
     PlatformCalls::addCpuData(oneMove[0]);
     showMainPage(Theme::modern);
