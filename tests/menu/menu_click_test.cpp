@@ -37,23 +37,6 @@ void PrintTo(const ClickCase& c, std::ostream* out) {
 
 class MenuButtons : public MenuFixture {
   protected:
-    engine::Vec2 item(int n) const {
-        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
-    }
-
-    // The theme page of `theme`: the classic one through its fourth item, the modern one only
-    // by switching there from the classic one.
-    void openThemePage(Theme theme) {
-        showMainPage(Theme::classic);
-        tap(item(3));
-        advance(0.7);
-        if (theme == Theme::modern) {
-            tapNode(menu().modernThemeButton());
-            advance(0.8);
-        }
-        ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
-    }
-
     ReversiGame& game() const { return *ReversiGame::sharedInstance(); }
 
     // A one-player game saved one move in, continued from the prompt.

@@ -13,18 +13,6 @@ namespace {
 
 class MenuPages : public MenuFixture {
   protected:
-    engine::Vec2 item(int n) const {
-        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
-    }
-
-    // The classic theme page, reached by the fourth item.
-    void openClassicThemePage() {
-        showMainPage(Theme::classic);
-        tap(item(3));
-        advance(0.7);
-        ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
-    }
-
     // The back label and the back button stand in their places on the bottom panel.
     void expectBackControlsOnThePanel() {
         MainMenu& shown = menu();
@@ -55,7 +43,7 @@ TEST_F(MenuPages, TheMainPageIsTheMapOnlyWhileItIsShown) {
 }
 
 TEST_F(MenuPages, LeavingTheThemePageAgainAndAgainPutsTheBackControlsBackOnThePanel) {
-    openClassicThemePage();
+    openThemePage(Theme::classic);
     for (int round = 0; round < 3; ++round) {
         // On the theme page the back control stands above the bottom of the screen.
         EXPECT_GT(centreOf(menu().backLabel()).y, 0.0f);
@@ -74,7 +62,7 @@ TEST_F(MenuPages, LeavingTheThemePageAgainAndAgainPutsTheBackControlsBackOnThePa
 }
 
 TEST_F(MenuPages, SwitchingFromTheClassicThemePageEndsOnTheModernThemePage) {
-    openClassicThemePage();
+    openThemePage(Theme::classic);
     tapNode(menu().modernThemeButton());
     advance(0.7);
     MainMenu& shown = menu();
@@ -97,10 +85,7 @@ TEST_F(MenuPages, SwitchingFromTheClassicThemePageEndsOnTheModernThemePage) {
 }
 
 TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichGoesBack) {
-    openClassicThemePage();
-    tapNode(menu().modernThemeButton());
-    advance(0.7);
-    ASSERT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_modern);
+    openThemePage(Theme::modern);
     takeSounds();
 
     // Where the first three item texts stood, at the left end of their touch areas: the
@@ -121,10 +106,7 @@ TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichG
 }
 
 TEST_F(MenuPages, ADoubleTapOnTheClassicPictureOfTheModernThemePageEndsOnTheClassicThemePage) {
-    openClassicThemePage();
-    tapNode(menu().modernThemeButton());
-    advance(0.8);
-    ASSERT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_modern);
+    openThemePage(Theme::modern);
 
     // The caption under the picture lies over the hidden fourth item, which takes the second
     // tap once the switch has disabled the picture.
@@ -152,11 +134,7 @@ TEST_F(MenuPages, ADoubleTapOnTheClassicPictureOfTheModernThemePageEndsOnTheClas
 
 TEST_F(MenuPages, ADoubleClickOnTheBackControlWithinOneFrameGoesBackOnce) {
     for (const Theme theme : {Theme::classic, Theme::modern}) {
-        openClassicThemePage();
-        if (theme == Theme::modern) {
-            tapNode(menu().modernThemeButton());
-            advance(0.8);
-        }
+        openThemePage(theme);
         click(centreOf(menu().backButton()), 2);
         advance(1.0);
         EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
@@ -167,11 +145,7 @@ TEST_F(MenuPages, ADoubleClickOnTheBackControlWithinOneFrameGoesBackOnce) {
 
 TEST_F(MenuPages, AThemePictureTappedAsTheThemePageFadesAwaySwitchesNothing) {
     for (const Theme theme : {Theme::classic, Theme::modern}) {
-        openClassicThemePage();
-        if (theme == Theme::modern) {
-            tapNode(menu().modernThemeButton());
-            advance(0.8);
-        }
+        openThemePage(theme);
         TouchableSprite* other =
             theme == Theme::classic ? menu().modernThemeButton() : menu().classicThemeButton();
         tapNode(menu().backButton());

@@ -20,10 +20,6 @@ const std::string oneMove("\x54", 1);
 
 class MenuStart : public MenuFixture {
   protected:
-    engine::Vec2 item(int n) const {
-        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
-    }
-
     bool windowOpen() const { return menu().windowIsOpen(); }
 
     // Frames from now until the game scene is shown.
