@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/AffineTransform.h"
 #include "engine/Director.h"
 #include "engine/EventDispatcher.h"
 #include "engine/Log.h"
@@ -270,6 +271,12 @@ engine::Rect TouchableSprite::rect2(float extraWidth, float extraHeight) const {
 }
 
 bool TouchableSprite::containsTouchLocation(const engine::Touch* touch) const {
+    // Shrunk to nothing, as the buttons of a window about to pop in are, the widget covers no
+    // point of the screen; converted back into it, every point would land on its corner.
+    const engine::AffineTransform toWorld = getNodeToWorldTransform();
+    if (toWorld.a * toWorld.d - toWorld.b * toWorld.c == 0.0f) {
+        return false;
+    }
     return rect().containsPoint(convertTouchToNodeSpaceAR(touch));
 }
 
@@ -318,7 +325,7 @@ void TouchableSprite::onTouchEnded(engine::Touch* /*touch*/) {
         return;
     }
     released_ = 1;
-    fire(endedAction_);
+    fireTap();
 }
 
 void TouchableSprite::onTouchCancelled(engine::Touch* /*touch*/) {
@@ -390,6 +397,19 @@ void TouchableSprite::onExit() {
         }
     }
     engine::Sprite::onExit();
+}
+
+void TouchableSprite::fireTap() {
+    if (!endedAction_) {
+        return;
+    }
+    runAction(engine::CallFunc::create([this, action = endedAction_] {
+        // Disabled since the touch ended, by a page change or a closing window that the tap
+        // before this one set off: the screen the tap was meant for is going.
+        if (disabled_ == 0) {
+            action(this);
+        }
+    }));
 }
 
 void TouchableSprite::fire(const Callback& action) {

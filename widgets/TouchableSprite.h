@@ -22,7 +22,8 @@
 // (and, with opacity control, shown and at least 50 opaque), the widget still passes those
 // tests when the touch ends, and the touch was inside the rectangle at its last move (or never
 // moved). Where the touch ends does not matter; with `setMovedTap(true)` the last condition
-// falls away.
+// falls away. A tap whose widget has been disabled before its callback runs (two taps in one
+// frame, the first of which locked the screen) does nothing.
 class TouchableSprite : public engine::Sprite {
   public:
     using Callback = std::function<void(engine::Node*)>;
@@ -104,6 +105,7 @@ class TouchableSprite : public engine::Sprite {
     engine::Rect rect() const;
     // A rectangle whose left edge is at the anchor point; not used for hits.
     engine::Rect rect2(float extraWidth, float extraHeight) const;
+    // The touch lies in the hit rectangle; never while the widget is shrunk to nothing.
     virtual bool containsTouchLocation(const engine::Touch* touch) const;
 
     // Visible flag set and, with opacity control on, opacity at least 50.
@@ -153,6 +155,9 @@ class TouchableSprite : public engine::Sprite {
     void registerTouchListener();
     // Runs `action` (a copy of it as it is now) at the next action update.
     void fire(const Callback& action);
+    // The same for the tap's callback, which is dropped when the widget has been disabled by
+    // then.
+    void fireTap();
 
     int released_ = 1;
     int disabled_ = 0;

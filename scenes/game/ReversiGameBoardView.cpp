@@ -7,6 +7,7 @@
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/shared/PressedLook.h"
 
 using namespace engine::steps;
 
@@ -242,8 +243,7 @@ void ReversiGame::buttonTouchBegan(engine::Node* node) {
         return;
     }
     if (skin_ == skin_modern) {
-        node->stopAllActions();
-        node->setColor(engine::Color3B{255, 0, 0});
+        pressed_look::press(node);
         return;
     }
     if (!buttonHighlight_ || !messageWindow_.built()) {
@@ -259,8 +259,8 @@ void ReversiGame::buttonTouchBegan(engine::Node* node) {
 }
 
 void ReversiGame::buttonTouchEnded(engine::Node* label) {
-    if (skin_ == skin_modern && label != nullptr) {
-        label->runAction(sequence({delay(0.5f), tintTo(0.0f, engine::Color3B{0, 0, 0})}));
+    if (skin_ == skin_modern) {
+        pressed_look::releaseLater(label);
     }
 }
 

@@ -33,6 +33,8 @@ class RollMenu : public engine::Layer {
     void continueOldGame(bool closeWindow);
     // Shows the game scene (unless it runs already) and hands it the mode's record.
     void openReversiGame();
+    // A game has been asked for and the menu is waiting to open it.
+    bool isStartingGame() const;
     // Brings the menu's page back after a game.
     void scaleOutToMatch();
 
@@ -108,6 +110,8 @@ class RollMenu : public engine::Layer {
     ~RollMenu() override;
 
   private:
+    // Both ways into a game; a new game first clears the saved one.
+    void startGame(bool closeWindow, bool fromTheStart);
     // Leaves the menu for the game after the transition (and the window) have had their time.
     void openAfter(float seconds);
     // The cover of the theme in use, which fades over the list as it shows and hides.

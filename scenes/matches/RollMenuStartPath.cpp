@@ -10,34 +10,56 @@
 
 using namespace engine::steps;
 
+namespace {
+
+// Marks the wait before a game opens on the list's carrier.
+constexpr int openGameTag = 4401;
+
+}  // namespace
+
 void RollMenu::createNewGame(bool closeWindow) {
-    MainMenu* menu = MainMenu::sharedInstance();
-    if (menu != nullptr) {
-        menu->disarmWindowButtons();
-        menu->fadeOutLabels();
-    }
-    clearSavedRecordOf(MainMenu::getReversiLocation());
-    if (closeWindow && menu != nullptr) {
-        menu->closeWindow(menu->messageWindow());
-    }
-    openAfter(closeWindow ? openDelayAfterWindow : openDelay);
+    startGame(closeWindow, true);
 }
 
 void RollMenu::continueOldGame(bool closeWindow) {
+    startGame(closeWindow, false);
+}
+
+void RollMenu::startGame(bool closeWindow, bool fromTheStart) {
+    // One game at a time: a second answer that came in the same frame as the first does
+    // nothing.
+    if (isStartingGame()) {
+        return;
+    }
     MainMenu* menu = MainMenu::sharedInstance();
     if (menu != nullptr) {
         menu->disarmWindowButtons();
         menu->fadeOutLabels();
     }
-    if (closeWindow && menu != nullptr) {
+    if (fromTheStart) {
+        clearSavedRecordOf(MainMenu::getReversiLocation());
+    }
+    // A window left standing with its buttons disarmed would take every touch of the menu
+    // once the game gives it back.
+    if (menu != nullptr && (closeWindow || menu->windowIsShowing())) {
         menu->closeWindow(menu->messageWindow());
     }
     openAfter(closeWindow ? openDelayAfterWindow : openDelay);
 }
 
+bool RollMenu::isStartingGame() const {
+    // The wait ends with the opening of the game, or with the menu if it is left before.
+    return carrier_ && carrier_->getActionByTag(openGameTag) != nullptr;
+}
+
 void RollMenu::openAfter(float seconds) {
-    if (carrier_) {
+    if (!carrier_) {
+        return;
+    }
+    engine::Action* wait =
         carrier_->runAction(sequence({delay(seconds), call([this]() { openReversiGame(); })}));
+    if (wait != nullptr) {
+        wait->setTag(openGameTag);
     }
 }
 

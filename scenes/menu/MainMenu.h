@@ -189,6 +189,8 @@ class MainMenu : public engine::Layer {
     TouchableSprite* windowButton2() const { return messageWindow_.button2(); }
     // The window is open: at least half visible, so that it takes touches.
     bool windowIsOpen() const;
+    // The window has been opened and not closed since, popping in or open.
+    bool windowIsShowing() const { return messageWindow_.isShowing(); }
 
     // Made by create(); the one menu lives in the scene of scene().
     MainMenu();
@@ -239,6 +241,10 @@ class MainMenu : public engine::Layer {
 
     // Theme switch.
     void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
+    // A theme picture switches only on the theme page, and one switch at a time.
+    bool themePictureTakesTap() const;
+    // From the tap on the other theme's picture until the new theme is built.
+    bool themeSwitchRunning_ = false;
 
     // Window.
     MessageWindow::Variant messageWindowVariant();
@@ -251,6 +257,9 @@ class MainMenu : public engine::Layer {
 
     // Starting a mode from the main page.
     void startMode(reversi_game mode, std::size_t itemIndex);
+    // An item press, or the back control, that comes while the menu is changing under it does
+    // nothing: while a theme switch runs, a message window is showing or a game is starting.
+    bool ignoresItemPress() const;
 
     engine::Size winSize_;
     engine::Vec2 winCenter_;

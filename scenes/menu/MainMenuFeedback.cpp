@@ -2,6 +2,7 @@
 // the classic theme lights a highlight under the pressed button.
 #include "engine/actions/ActionSteps.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/shared/PressedLook.h"
 
 using namespace engine::steps;
 
@@ -17,8 +18,7 @@ void MainMenu::buttonTouchBegan(engine::Node* node) {
         return;
     }
     if (getCurrentSkin() != skin_classic) {
-        node->stopAllActions();
-        node->setColor(engine::Color3B::red());
+        pressed_look::press(node);
         return;
     }
     engine::Sprite* highlight = nullptr;
@@ -44,10 +44,7 @@ void MainMenu::buttonTouchBegan(engine::Node* node) {
 }
 
 void MainMenu::buttonTouchEnded(engine::Node* label) {
-    if (label == nullptr) {
-        return;
-    }
-    label->runAction(sequence({delay(0.5f), colourNow(engine::Color3B::black())}));
+    pressed_look::releaseLater(label);
 }
 
 void MainMenu::buttonTouchCanceled() {

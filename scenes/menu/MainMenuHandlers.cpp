@@ -11,6 +11,16 @@
 
 using namespace engine::steps;
 
+bool MainMenu::ignoresItemPress() const {
+    // The hidden items of the modern theme page stay live, and one of them lies under the
+    // caption of the classic picture: a second tap there must not go back to the main page in
+    // the middle of the switch. A window takes touches only once it has popped half in, and
+    // the items lock only when the start of a game takes its first frame: a second item
+    // tapped a frame or two after the first would start another game past them.
+    const RollMenu* list = RollMenu::existingInstance();
+    return themeSwitchRunning_ || windowIsShowing() || (list != nullptr && list->isStartingGame());
+}
+
 void MainMenu::startMode(reversi_game mode, std::size_t itemIndex) {
     setReversiLocation(mode);
     const std::string record = savedRecordOf(mode);
@@ -22,6 +32,9 @@ void MainMenu::startMode(reversi_game mode, std::size_t itemIndex) {
 }
 
 void MainMenu::onePlayerPressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
     playTapSound();
     if (getCurrentLocation() == menu_main) {
         startMode(reversi_cpu, 0);
@@ -29,6 +42,9 @@ void MainMenu::onePlayerPressed() {
 }
 
 void MainMenu::twoPlayersPressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
     playTapSound();
     if (getCurrentLocation() == menu_main) {
         startMode(reversi_two_players, 1);
@@ -36,6 +52,9 @@ void MainMenu::twoPlayersPressed() {
 }
 
 void MainMenu::internetGamePressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
     playTapSound();
     if (getCurrentLocation() == menu_main) {
         startMode(reversi_profy, 2);
@@ -43,6 +62,9 @@ void MainMenu::internetGamePressed() {
 }
 
 void MainMenu::menuPressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
     playTapSound();
     switch (getCurrentLocation()) {
         case menu_main:
@@ -89,6 +111,9 @@ void MainMenu::menuPressed() {
 }
 
 void MainMenu::extrasPressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
     playTapSound();
     if (getCurrentLocation() == menu_main) {
         setCurrentLocation(menu_themes);

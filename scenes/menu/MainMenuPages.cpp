@@ -356,7 +356,9 @@ void MainMenu::showHeader(float duration) {
 
 void MainMenu::rotateChip(engine::Node* disc) {
     auto* sprite = dynamic_cast<engine::Sprite*>(disc);
-    if (sprite == nullptr) {
+    // The discs take their touches before the window that lies over them: with a message
+    // showing they stay as they are.
+    if (sprite == nullptr || windowIsShowing()) {
         return;
     }
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();

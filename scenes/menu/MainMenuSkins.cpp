@@ -78,6 +78,8 @@ void MainMenu::buildSkin(Theme theme) {
     showBackground(theme);
     swapAtlases(theme);
     removeChildrens();
+    // A theme switch ends here.
+    themeSwitchRunning_ = false;
 
     setCurrentSkin(classic ? skin_classic : skin_modern);
     PlatformCalls::setClassicSkin(classic);

@@ -28,14 +28,19 @@ void addAt(engine::Node* parent, const engine::RefPtr<engine::Node>& child, engi
 
 }  // namespace
 
+bool MainMenu::themePictureTakesTap() const {
+    // The pictures still take touches while they fade away with the theme page.
+    return getCurrentLocation() == menu_themes && !themeSwitchRunning_;
+}
+
 void MainMenu::goToIOS7Skin() {
-    if (getCurrentSkin() != skin_modern) {
+    if (getCurrentSkin() != skin_modern && themePictureTakesTap()) {
         animateSwitchToModern();
     }
 }
 
 void MainMenu::goToClassicSkin() {
-    if (getCurrentSkin() != skin_classic) {
+    if (getCurrentSkin() != skin_classic && themePictureTakesTap()) {
         animateSwitchToClassic();
     }
 }
@@ -94,6 +99,7 @@ void MainMenu::buildThemePreview(Theme target, engine::Vec2 pictureCentre,
     if (!themePreview_) {
         return;
     }
+    themeSwitchRunning_ = true;
     engine::LayerColor* preview = themePreview_.get();
     preview->setContentSize(winSize_);
     preview->setOpacity(0);

@@ -70,6 +70,7 @@ void MessageWindow::forget() {
     button2_ = nullptr;
     oneButtonSeparator_ = nullptr;
     twoButtonSeparator_ = nullptr;
+    showing_ = false;
 }
 
 bool MessageWindow::build(engine::Node* parent, bool classic) {
@@ -291,6 +292,9 @@ void MessageWindow::open(TouchableSprite* window, float delaySeconds, bool withS
     if (window == nullptr) {
         return;
     }
+    if (window == window_.get()) {
+        showing_ = true;
+    }
     fadeChildrenTo(window, delaySeconds, 0.25f, 255);
     window->stopAllActions();
     if (variant_.opensFromNothing) {
@@ -320,6 +324,7 @@ void MessageWindow::close(TouchableSprite* window, engine::Node* dimmer) {
         return;
     }
     if (window == window_.get()) {
+        showing_ = false;
         // A second tap while the window shrinks must not act again.
         disarmButtons();
         if (variant_.closingDisablesButtons) {
@@ -341,6 +346,7 @@ void MessageWindow::quickClose(TouchableSprite* window, engine::Node* dimmer) {
         return;
     }
     if (window == window_.get()) {
+        showing_ = false;
         disarmButtons();
         disableButtons();
     }

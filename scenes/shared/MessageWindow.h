@@ -79,6 +79,8 @@ class MessageWindow {
     void disableButtons();
 
     bool isOpen() const;
+    // Opened and not closed since: also while it pops in, before it takes touches.
+    bool isShowing() const { return showing_; }
     // Drops every part, for a window rebuilt in another theme; the owner removes the nodes.
     void forget();
 
@@ -110,4 +112,5 @@ class MessageWindow {
     engine::RefPtr<TouchableSprite> button2_;
     engine::RefPtr<engine::Sprite> oneButtonSeparator_;
     engine::RefPtr<engine::Sprite> twoButtonSeparator_;
+    bool showing_ = false;
 };

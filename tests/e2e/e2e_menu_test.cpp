@@ -110,6 +110,30 @@ TEST_F(MenuRuns, ASavedGameAsksWhetherToContinueAndBothAnswersWork) {
     EXPECT_EQ(session.finish(), 0) << session.errors();
 }
 
+TEST_F(MenuRuns, ASecondItemTappedAsThePromptOpensIsIgnoredAndThePromptStillAnswers) {
+    startAtMenu();
+    leaveAOnePlayerGameSaved();
+    ProgramSession& session = *session_;
+    const std::string saved = session.state()["store"]["cpuData"].asString();
+
+    // "Vs. Profy" 33 ms after "One player".
+    session.tap(cx, modernItemY(0));
+    session.tap(cx, modernItemY(2));
+    session.wait(1.0);
+    const JsonValue prompt = session.state();
+    EXPECT_EQ(prompt["scene"].asString(), "menu");
+    EXPECT_EQ(prompt["mode"].asInt(), 1);
+    ASSERT_TRUE(prompt["window"]["open"].asBool());
+    EXPECT_EQ(prompt["window"]["title"].asString(), text("ONE_PLAYER_GAME_TITLE"));
+
+    session.tapWindowButton(prompt, 1);
+    session.wait(0.6);
+    const JsonValue state = session.state();
+    EXPECT_EQ(state["scene"].asString(), "game");
+    EXPECT_EQ(state["store"]["cpuData"].asString(), saved);
+    EXPECT_EQ(session.finish(), 0) << session.errors();
+}
+
 TEST_F(MenuRuns, ADoubleTapOnAnItemStartsOneGame) {
     ProgramSession& session = startAtMenu();
     session.ask("sounds");

@@ -91,6 +91,22 @@ void MenuFixture::showMainPage(Theme theme) {
     takeLog();
 }
 
+void MenuFixture::openThemePage(Theme theme) {
+    showMainPage(Theme::classic);
+    tap(item(3));
+    advance(0.7);
+    if (theme == Theme::modern) {
+        tapNode(menu().modernThemeButton());
+        advance(0.8);
+        ASSERT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_modern);
+    }
+    ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
+}
+
+engine::Vec2 MenuFixture::item(int n) const {
+    return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
+}
+
 void MenuFixture::step(int frames) {
     session().stepFrames(frames);
 }
@@ -128,6 +144,14 @@ void MenuFixture::touchUp(engine::Vec2 point) {
 void MenuFixture::tap(engine::Vec2 point) {
     touchDown(point);
     touchUp(point);
+}
+
+void MenuFixture::click(engine::Vec2 point, int times) {
+    for (int i = 0; i < times; ++i) {
+        session().touchDown(point);
+        session().touchUp(point);
+    }
+    step();
 }
 
 engine::Vec2 MenuFixture::centreOf(const engine::Node* node) {

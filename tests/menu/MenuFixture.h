@@ -29,6 +29,11 @@ class MenuFixture : public testing::Test {
 
     // The menu on its main page in `theme`, every transition ended and no game chosen.
     void showMainPage(Theme theme);
+    // The theme page of `theme`, every transition ended: the classic one through its fourth
+    // item, the modern one only by switching there from the classic one.
+    void openThemePage(Theme theme);
+    // Where item n (0 to 3) of the main page stands.
+    engine::Vec2 item(int n) const;
 
     void step(int frames = 1);
     void advance(double seconds);
@@ -39,6 +44,11 @@ class MenuFixture : public testing::Test {
     void touchUp(engine::Vec2 point);
     // Down, then up on the next frame; two frames.
     void tap(engine::Vec2 point);
+    // A press and its release that reach the engine before the same frame, as a fast mouse
+    // click or a touchpad's tap-to-click does; then one frame. With `times` 2, a double click
+    // as fast, or on a device that draws few frames.
+    void click(engine::Vec2 point, int times = 1);
+    void clickNode(const engine::Node* node) { click(centreOf(node)); }
     // The centre of a node on the screen.
     static engine::Vec2 centreOf(const engine::Node* node);
     void tapNode(const engine::Node* node) { tap(centreOf(node)); }

@@ -2,6 +2,7 @@
 // real menu driven by taps.
 #include <gtest/gtest.h>
 
+#include "app/Localization.h"
 #include "app/PlatformCalls.h"
 #include "engine/Engine.h"
 #include "scenes/game/ReversiGame.h"
@@ -12,18 +13,6 @@ namespace {
 
 class MenuPages : public MenuFixture {
   protected:
-    engine::Vec2 item(int n) const {
-        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
-    }
-
-    // The classic theme page, reached by the fourth item.
-    void openClassicThemePage() {
-        showMainPage(Theme::classic);
-        tap(item(3));
-        advance(0.7);
-        ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
-    }
-
     // The back label and the back button stand in their places on the bottom panel.
     void expectBackControlsOnThePanel() {
         MainMenu& shown = menu();
@@ -54,7 +43,7 @@ TEST_F(MenuPages, TheMainPageIsTheMapOnlyWhileItIsShown) {
 }
 
 TEST_F(MenuPages, LeavingTheThemePageAgainAndAgainPutsTheBackControlsBackOnThePanel) {
-    openClassicThemePage();
+    openThemePage(Theme::classic);
     for (int round = 0; round < 3; ++round) {
         // On the theme page the back control stands above the bottom of the screen.
         EXPECT_GT(centreOf(menu().backLabel()).y, 0.0f);
@@ -73,7 +62,7 @@ TEST_F(MenuPages, LeavingTheThemePageAgainAndAgainPutsTheBackControlsBackOnThePa
 }
 
 TEST_F(MenuPages, SwitchingFromTheClassicThemePageEndsOnTheModernThemePage) {
-    openClassicThemePage();
+    openThemePage(Theme::classic);
     tapNode(menu().modernThemeButton());
     advance(0.7);
     MainMenu& shown = menu();
@@ -96,10 +85,7 @@ TEST_F(MenuPages, SwitchingFromTheClassicThemePageEndsOnTheModernThemePage) {
 }
 
 TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichGoesBack) {
-    openClassicThemePage();
-    tapNode(menu().modernThemeButton());
-    advance(0.7);
-    ASSERT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_modern);
+    openThemePage(Theme::modern);
     takeSounds();
 
     // Where the first three item texts stood, at the left end of their touch areas: the
@@ -117,6 +103,65 @@ TEST_F(MenuPages, OnTheModernThemePageTheHiddenItemsOnlyTapExceptTheFourthWhichG
     advance(0.1);
     EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
     EXPECT_FALSE(gameShown());
+}
+
+TEST_F(MenuPages, ADoubleTapOnTheClassicPictureOfTheModernThemePageEndsOnTheClassicThemePage) {
+    openThemePage(Theme::modern);
+
+    // The caption under the picture lies over the hidden fourth item, which takes the second
+    // tap once the switch has disabled the picture.
+    const engine::Vec2 caption = menu().classicThemeLabel()->getPosition();
+    tap(caption);
+    tap(caption);
+    advance(1.0);
+    MainMenu& shown = menu();
+    EXPECT_EQ(MainMenu::getCurrentSkin(), MainMenu::skin_classic);
+    EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
+    EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+    EXPECT_EQ(shown.titleLabel()->getString(), Localization::getString("EXTRAS_BUTTON_1"));
+    EXPECT_EQ(shown.classicThemeButton()->getOpacity(), 255);
+    EXPECT_EQ(shown.backLabel()->getOpacity(), 255);
+
+    // And the back control still leads to a complete main page.
+    tapNode(shown.backButton());
+    advance(1.0);
+    EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+    EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+    for (const auto& label : shown.menuLabels()) {
+        EXPECT_EQ(label->getOpacity(), 255);
+    }
+}
+
+TEST_F(MenuPages, ADoubleClickOnTheBackControlWithinOneFrameGoesBackOnce) {
+    for (const Theme theme : {Theme::classic, Theme::modern}) {
+        openThemePage(theme);
+        click(centreOf(menu().backButton()), 2);
+        advance(1.0);
+        EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+        EXPECT_FALSE(gameShown()) << "the second click must not start a lesson";
+        EXPECT_EQ(MainMenu::getReversiLocation(), reversi_none);
+    }
+}
+
+TEST_F(MenuPages, AThemePictureTappedAsTheThemePageFadesAwaySwitchesNothing) {
+    for (const Theme theme : {Theme::classic, Theme::modern}) {
+        openThemePage(theme);
+        TouchableSprite* other =
+            theme == Theme::classic ? menu().modernThemeButton() : menu().classicThemeButton();
+        tapNode(menu().backButton());
+        advance(0.05);
+        ASSERT_GE(other->getOpacity(), TouchableSprite::touchableOpacity) << "still shown";
+        tapNode(other);
+        advance(1.2);
+        MainMenu& shown = menu();
+        EXPECT_EQ(MainMenu::getCurrentSkin(),
+                  theme == Theme::classic ? MainMenu::skin_classic : MainMenu::skin_modern);
+        EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
+        EXPECT_EQ(shown.titleLabel()->getOpacity(), 255);
+        for (const auto& label : shown.menuLabels()) {
+            EXPECT_EQ(label->getOpacity(), 255);
+        }
+    }
 }
 
 TEST_F(MenuPages, TheThemeInUseIsStoredByEveryThemeBuild) {

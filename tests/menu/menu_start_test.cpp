@@ -20,10 +20,6 @@ const std::string oneMove("\x54", 1);
 
 class MenuStart : public MenuFixture {
   protected:
-    engine::Vec2 item(int n) const {
-        return menu().menuLabels()[static_cast<std::size_t>(n)]->getPosition();
-    }
-
     bool windowOpen() const { return menu().windowIsOpen(); }
 
     // Frames from now until the game scene is shown.
@@ -138,6 +134,76 @@ TEST_F(MenuStart, ADoubleTapOnAWindowButtonAnswersOnce) {
     EXPECT_EQ(count(takeSounds(), "classic_tap.mp3"), 1) << "one close of the window";
     EXPECT_EQ(countLines(takeLog(), "DesktopHost: showFlurry (no analytics on the desktop)"), 1)
         << "the game scene became active once";
+}
+
+TEST_F(MenuStart, ASecondItemTapWhileThePromptOpensDoesNothingAndThePromptStillAnswers) {
+    for (const Theme theme : {Theme::modern, Theme::classic}) {
+        PlatformCalls::addCpuData(oneMove[0]);
+        showMainPage(theme);
+        // "Vs. Profy" 33 ms after "One player", before the prompt is opaque enough to take
+        // touches.
+        tap(item(0));
+        tap(item(2));
+        advance(1.0);
+        EXPECT_FALSE(gameShown());
+        EXPECT_EQ(MainMenu::getReversiLocation(), reversi_cpu);
+        ASSERT_TRUE(windowOpen());
+        EXPECT_EQ(menu().windowTitle()->getString(),
+                  Localization::getString("ONE_PLAYER_GAME_TITLE"));
+
+        tapNode(menu().windowButton2());
+        ASSERT_GE(framesUntilGame(), 0);
+        EXPECT_EQ(ReversiGame::sharedInstance()->board().discs().size(), 5u);
+        advance(1.0);
+        leaveGame();
+        advance(1.2);
+        EXPECT_FALSE(windowOpen());
+        PlatformCalls::clearCpuData();
+    }
+}
+
+TEST_F(MenuStart, TheClassicDiscsDoNotTurnUnderTheOpenPrompt) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::classic);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    advance(0.4);
+    takeSounds();
+    for (TouchableSprite* disc : {menu().upperDisc(), menu().lowerDisc()}) {
+        tapNode(disc);
+        advance(0.1);
+    }
+    EXPECT_EQ(count(takeSounds(), "classic_discs2.mp3"), 0);
+    EXPECT_TRUE(windowOpen());
+}
+
+TEST_F(MenuStart, ATapAsThePromptStartsToPopInAnswersNothing) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(0));
+    // Far from the window's buttons, in the frame the window stands at scale 0.
+    tap({20, 20});
+    advance(1.0);
+    EXPECT_FALSE(gameShown());
+    EXPECT_TRUE(windowOpen());
+    EXPECT_EQ(PlatformCalls::getCpuData(), oneMove);
+}
+
+TEST_F(MenuStart, AGameStartedPastAnOpenWindowClosesItSoThatTheMenuAnswersAfterTheGame) {
+    PlatformCalls::addCpuData(oneMove[0]);
+    showMainPage(Theme::modern);
+    tap(item(0));
+    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    RollMenu::sharedInstance()->createNewGame(false);
+    ASSERT_GE(framesUntilGame(), 0);
+    advance(1.0);
+    leaveGame();
+    advance(1.2);
+    EXPECT_FALSE(windowOpen());
+    EXPECT_EQ(menu().dimLayer()->getOpacity(), 0);
+    tap(item(1));
+    EXPECT_GE(framesUntilGame(), 0) << "the menu takes taps again";
+    EXPECT_EQ(MainMenu::getReversiLocation(), reversi_two_players);
 }
 
 TEST_F(MenuStart, OpeningAGameWhileTheGameIsShownReplaysWithoutEnteringAgain) {

@@ -187,6 +187,30 @@ TEST_F(TouchableSpriteTest, HitRectangleFollowsTheWidgetThroughItsParents) {
     EXPECT_EQ(widget->rect2(10, 4), engine::Rect(0, -32, 110, 64));
 }
 
+TEST_F(TouchableSpriteTest, AWidgetShrunkToNothingTakesNoTouch) {
+    // A window about to pop in stands at scale 0 with its buttons on it.
+    const RefPtr<engine::Node> window = engine::Node::create();
+    window->setPosition(centre);
+    scene->addChild(window);
+    const RefPtr<TouchableSprite> widget =
+        TouchableSprite::createWithFrame("button.png", 1, 0, 0, false, false, 1);
+    window->addChild(widget);
+    recorder.attach(*widget);
+    for (const float scale : {0.0f, 1.0f}) {
+        window->setScale(scale);
+        const bool shown = scale > 0;
+        EXPECT_EQ(containsPoint(*widget, centre), shown) << "scale " << scale;
+        EXPECT_FALSE(containsPoint(*widget, {20, 20})) << "scale " << scale;
+        widget->setScale(0.0f);
+        EXPECT_FALSE(containsPoint(*widget, centre)) << "the widget's own scale 0";
+        widget->setScale(1.0f);
+    }
+    window->setScale(0.0f);
+    down({20, 20});
+    up({20, 20});
+    EXPECT_TRUE(recorder.take().empty());
+}
+
 TEST_F(TouchableSpriteTest, CallbacksRunOneFrameAfterTheTouch) {
     const RefPtr<TouchableSprite> widget = addButton();
     session.touchDown(centre);
@@ -361,6 +385,29 @@ TEST_F(TouchableSpriteTest, DisabledWhileHeldStaysLitUntilEnabledAgain) {
     EXPECT_TRUE(widget->isReleased());
     session.stepFrame();
     EXPECT_EQ(recorder.take(), std::vector<std::string>{"canceled"});
+}
+
+TEST_F(TouchableSpriteTest, ATapWhoseWidgetIsDisabledBeforeItsCallbackRunsIsDropped) {
+    // Two clicks within one frame: the first one's callback locks the screen, as a page change
+    // does, and the second must not act on the screen that is going.
+    const RefPtr<TouchableSprite> widget = addButton();
+    int taps = 0;
+    widget->setEndedAction([&taps, &widget](engine::Node*) {
+        ++taps;
+        widget->setStatus(false);
+    });
+    for (int click = 0; click < 2; ++click) {
+        session.touchDown(centre);
+        session.touchUp(centre);
+    }
+    session.stepFrame();
+    session.stepFrame();
+    EXPECT_EQ(taps, 1);
+    // Enabled again, it taps as before.
+    widget->setStatus(true);
+    down(centre);
+    up(centre);
+    EXPECT_EQ(taps, 2);
 }
 
 TEST_F(TouchableSpriteTest, ADisabledWidgetLetsTheTouchThroughToTheNextListener) {
