@@ -13,7 +13,9 @@ namespace engine {
 
 namespace {
 
-constexpr int busyTimeoutMs = 2000;
+// Another program holding the file waits this long at most: the frame must not stall, and a
+// write that fails is tried again later by the caller.
+constexpr int busyTimeoutMs = 25;
 
 // Only these mean the file itself is bad; locks, permissions and I/O trouble leave it alone.
 bool isDamage(int result) {
@@ -94,6 +96,13 @@ void SqliteSettingsStore::start() {
 
 SqliteSettingsStore::Opened SqliteSettingsStore::openFile(std::string& reason) {
     close();
+    // SQLite takes an empty file for an empty store, but ours is never empty once made: the
+    // settings were lost, and that is said like any other damage.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(filePath_, sizeError) == 0 && !sizeError) {
+        reason = "the file is empty";
+        return Opened::damaged;
+    }
     int result = sqlite3_open_v2(filePath_.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto failed = [&](int code, std::string why, bool foreign = false) {
@@ -219,8 +228,13 @@ void SqliteSettingsStore::moveDamagedFileAside(const std::string& reason) {
 bool SqliteSettingsStore::checkResult(int result, const char* action, std::string_view key) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
     if (!isDamage(result)) {
-        log(std::string("Settings store: cannot ") + action + " \"" + std::string(key) +
-            "\": " + message);
+        // A store that stays locked or full is tried again and again; it is said once.
+        std::string line = std::string("Settings store: cannot ") + action + " \"" +
+                           std::string(key) + "\": " + message;
+        if (line != lastProblem_) {
+            log(line);
+            lastProblem_ = std::move(line);
+        }
         return false;
     }
     moveDamagedFileAside(message);
@@ -263,6 +277,7 @@ void SqliteSettingsStore::write(std::string_view key, Bind bind) {
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if (result == SQLITE_DONE) {
+            lastProblem_.clear();
             return;
         }
         if (!checkResult(result, "write", key)) {
