@@ -88,8 +88,8 @@ void writeRecord(std::string_view key, const std::string& record) {
     } else {
         unsavedRecords().emplace(key, record);
         logLine("PlatformCalls: the saved game \"" + std::string(key) +
-                "\" cannot be stored; its " + std::to_string(record.size()) +
-                " bytes are kept and stored whole at the next chance");
+                "\" cannot be stored; the game keeps it (" + std::to_string(record.size()) +
+                " moves and passes) and stores it whole at the next chance");
     }
     tellSaveState(storedBefore);
 }
@@ -130,8 +130,8 @@ std::string recordToOpen(std::string_view key) {
     }
     const std::string aside = std::string(key) + ".damaged";
     logLine("PlatformCalls: the saved game \"" + std::string(key) + "\" is damaged (byte " +
-            std::to_string(fault->position) + ": " + fault->reason + "); it is kept as \"" +
-            aside + "\" (" + hexOf(record) + ") and the mode starts a new game");
+            std::to_string(fault->position) + ": " + fault->reason + "); it is kept as \"" + aside +
+            "\" (" + hexOf(record) + ") and the mode starts a new game");
     writeString(aside, record);
     writeRecord(key, "");
     return {};

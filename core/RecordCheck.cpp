@@ -30,9 +30,7 @@ std::optional<RecordFault> findRecordFault(std::string_view record) {
     Board board;
     for (std::size_t i = 0; i < record.size(); ++i) {
         const auto byte = static_cast<unsigned char>(record[i]);
-        const auto fault = [i](std::string reason) {
-            return RecordFault{i, std::move(reason)};
-        };
+        const auto fault = [i](std::string reason) { return RecordFault{i, std::move(reason)}; };
         if (i == 0 && byte == static_cast<unsigned char>(passByte)) {
             continue;  // the opponent opens; black still moves first
         }

@@ -60,6 +60,10 @@ class ProgramSetUp {
     }
 
     ~ProgramSetUp() {
+        if (PlatformCalls::hasUnsavedRecords() && !PlatformCalls::saveUnsavedRecords()) {
+            engine::log(
+                "reversi: the last moves could not be stored; the saved game ends before them");
+        }
         reversi::RandomBitSource::install(nullptr);
         PlatformCalls::setStore(nullptr);
         PlatformCalls::setLogSink({});

@@ -52,22 +52,22 @@ TEST_P(DamagedRecordTest, IsRefusedAtItsFirstBadByte) {
 
 const std::string wipedOut = std::string(records::wipeoutWin) + "\x21";
 
-INSTANTIATE_TEST_SUITE_P(
-    Records, DamagedRecordTest,
-    ::testing::Values(
-        DamagedCase{"HighNibbleOffTheBoard", "\x54\x80", 1},
-        DamagedCase{"LowNibbleOffTheBoard", "\x54\x5A", 1},
-        DamagedCase{"ZeroByte", std::string("\x54\x00", 2), 1},
-        DamagedCase{"CornerWithoutFlips", "\x08", 0},
-        DamagedCase{"TakenCell", "\x54\x54", 1},
-        DamagedCase{"StartingDiscCell", "\x33", 0},
-        DamagedCase{"EmptyCellThatTurnsNothing", "\x54\x66", 1},
-        DamagedCase{"PassWhileAMoveExisted", "\x54\x09", 1},
-        DamagedCase{"PassAfterTheOpening", "\x09\x09", 1},
-        DamagedCase{"MoveAfterAWipeout", wipedOut + "\x54", wipedOut.size()},
-        DamagedCase{"PassWhenNobodyCanMove", std::string(records::nobodyCanMove) + "\x09",
-                    std::string(records::nobodyCanMove).size()}),
-    [](const auto& testCase) { return std::string(testCase.param.name); });
+INSTANTIATE_TEST_SUITE_P(Records, DamagedRecordTest,
+                         ::testing::Values(DamagedCase{"HighNibbleOffTheBoard", "\x54\x80", 1},
+                                           DamagedCase{"LowNibbleOffTheBoard", "\x54\x5A", 1},
+                                           DamagedCase{"ZeroByte", std::string("\x54\x00", 2), 1},
+                                           DamagedCase{"CornerWithoutFlips", "\x08", 0},
+                                           DamagedCase{"TakenCell", "\x54\x54", 1},
+                                           DamagedCase{"StartingDiscCell", "\x33", 0},
+                                           DamagedCase{"EmptyCellThatTurnsNothing", "\x54\x66", 1},
+                                           DamagedCase{"PassWhileAMoveExisted", "\x54\x09", 1},
+                                           DamagedCase{"PassAfterTheOpening", "\x09\x09", 1},
+                                           DamagedCase{"MoveAfterAWipeout", wipedOut + "\x54",
+                                                       wipedOut.size()},
+                                           DamagedCase{"PassWhenNobodyCanMove",
+                                                       std::string(records::nobodyCanMove) + "\x09",
+                                                       std::string(records::nobodyCanMove).size()}),
+                         [](const auto& testCase) { return std::string(testCase.param.name); });
 
 }  // namespace
 }  // namespace reversi
