@@ -3,7 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <sqlite3.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "engine/storage/SqliteSettingsStore.h"
+#include "tests/app/StoreLock.h"
 #include "tests/app/TemporaryDirectory.h"
 #include "tests/scenes/GameRecords.h"
 
@@ -199,25 +199,6 @@ TEST_F(PlatformCallsTest, ARecordNoLegalGameWritesIsSetAsideWithItsBytes) {
         EXPECT_THAT(logLines[0], HasSubstr(c.hex));
     }
 }
-
-// Another program holds the store's write lock (another copy of the game, a backup tool) for as
-// long as this object lives.
-class StoreLock {
-  public:
-    explicit StoreLock(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~StoreLock() {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        sqlite3_close(db_);
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 // A real store in a folder of its own, reopened as a restart of the game would.
 class PlatformCallsOnSqliteTest : public ::testing::Test {

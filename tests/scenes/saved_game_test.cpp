@@ -1,7 +1,6 @@
 // The saved game and the game on the board never part: every record the game writes is a legal
 // game that replays to the board, and a store that cannot be written for a while loses no move.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <random>
 #include <string>
@@ -11,32 +10,10 @@
 #include "engine/Engine.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "scenes/game/SaveNotice.h"
+#include "tests/app/StoreLock.h"
 #include "tests/scenes/GameSceneFixture.h"
 
 namespace {
-
-// Another program holds the store's write lock (another copy of the game, a backup tool)
-// until release().
-class StoreLock {
-  public:
-    explicit StoreLock(const std::filesystem::path& file) {
-        sqlite3_open(file.c_str(), &db_);
-        EXPECT_EQ(sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
-    }
-    ~StoreLock() { release(); }
-    void release() {
-        if (db_ != nullptr) {
-            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db_);
-            db_ = nullptr;
-        }
-    }
-    StoreLock(const StoreLock&) = delete;
-    StoreLock& operator=(const StoreLock&) = delete;
-
-  private:
-    sqlite3* db_ = nullptr;
-};
 
 class SavedGameTest : public GameSceneFixture {
   protected:
