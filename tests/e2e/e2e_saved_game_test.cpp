@@ -59,4 +59,29 @@ TEST_F(SavedGameRuns, AMoveMadeWhileTheStoreIsHeldIsInTheGameContinuedAfterARest
     EXPECT_EQ(session_->finish(), 0) << session_->errors();
 }
 
+// A pass where white could move would hand the player the other colour on replay: the record
+// is kept aside for a developer, and the mode offers no game to continue.
+TEST_F(SavedGameRuns, ARecordNoLegalGameWritesIsSetAsideAndTheModeStartsANewGame) {
+    const std::string damaged = "\x54\x09\x53";
+    {
+        auto store = engine::SqliteSettingsStore::open(folder_.path(), [](const std::string&) {});
+        store->setStringForKey("cpuData", damaged);
+        ASSERT_TRUE(store->flush());
+    }
+    ProgramSession& session = startAtMenu();
+    session.tap(cx, modernItemY(0));
+    session.wait(1.5);
+    const JsonValue state = session.state();
+    EXPECT_EQ(state["scene"].asString(), "game");
+    EXPECT_EQ(state["window"]["title"].asString(), text("CHOOSE_TITLE"));
+    EXPECT_EQ(state["game"]["discs"].size(), 4u);
+    EXPECT_EQ(state["store"]["cpuData"].asString(), "");
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_NE(session.errors().find("540953"), std::string::npos) << session.errors();
+
+    auto store = engine::SqliteSettingsStore::open(folder_.path(), [](const std::string&) {});
+    EXPECT_EQ(store->getStringForKey("cpuData.damaged"), damaged);
+    EXPECT_EQ(store->getStringForKey("cpuData", "absent"), "");
+}
+
 }  // namespace
