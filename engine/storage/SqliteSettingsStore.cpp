@@ -13,9 +13,12 @@ namespace engine {
 
 namespace {
 
-// Another program holding the file waits this long at most: the frame must not stall, and a
-// write that fails is tried again later by the caller.
-constexpr int busyTimeoutMs = 25;
+// How long a statement waits for another program holding the file. A write gives up soon: the
+// frame must not stall, and the caller tries a failed write again later. A read waits longer,
+// since a read that fails looks like an absent value (a saved game that is not there); another
+// program blocks reads only while it commits.
+constexpr int writeWaitMs = 25;
+constexpr int readWaitMs = 500;
 
 // Only these mean the file itself is bad; locks, permissions and I/O trouble leave it alone.
 bool isDamage(int result) {
@@ -114,7 +117,7 @@ SqliteSettingsStore::Opened SqliteSettingsStore::openFile(std::string& reason) {
         return failed(result, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(result));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_timeout(db_, readWaitMs);
 
     // A rollback journal leaves one file at rest; FULL syncing makes each commit durable.
     for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
@@ -250,6 +253,7 @@ bool SqliteSettingsStore::checkResult(int result, const char* action, std::strin
 template <typename Read, typename Value>
 Value SqliteSettingsStore::read(std::string_view key, Value defaultValue, Read readColumn) {
     for (int attempt = 0; attempt < 2 && select_ != nullptr; ++attempt) {
+        sqlite3_busy_timeout(db_, readWaitMs);
         sqlite3_bind_text(select_, 1, bytesOf(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         const int result = sqlite3_step(select_);
         Value value = defaultValue;
@@ -271,6 +275,7 @@ Value SqliteSettingsStore::read(std::string_view key, Value defaultValue, Read r
 template <typename Bind>
 void SqliteSettingsStore::write(std::string_view key, Bind bind) {
     for (int attempt = 0; attempt < 2 && upsert_ != nullptr; ++attempt) {
+        sqlite3_busy_timeout(db_, writeWaitMs);
         sqlite3_bind_text(upsert_, 1, bytesOf(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         bind(upsert_);
         const int result = sqlite3_step(upsert_);

@@ -21,9 +21,9 @@ namespace engine {
 // "settings.sqlite.damaged-<UTC time>" and a fresh store is started with default values. When no
 // file can be used at all (the folder cannot be created, the file cannot be opened), the values
 // live in memory for this run only and flush() reports false. Either case is logged once. A
-// write that fails (a full disk, another program holding the file longer than a few
-// milliseconds) leaves the value as it was, logs once until a write gets through again, and
-// makes flush() report false.
+// write that fails (a full disk, another program holding the file for more than 25 ms) leaves
+// the value as it was, logs once until a write gets through again, and makes flush() report
+// false.
 class SqliteSettingsStore final : public SettingsStore {
   public:
     using LogSink = std::function<void(const std::string& line)>;
