@@ -120,8 +120,9 @@ std::string currentRecord(std::string_view key) {
     return installedStore != nullptr ? installedStore->getStringForKey(key, "") : std::string();
 }
 
-// The record a game is opened from: a stored one that no legal game could have written is set
-// aside (the game's own writes never are: they are checked when the game is opened).
+// The record a game is opened from (or the menu offers to continue): a stored one that no legal
+// game could have written is set aside. Moves and undo build on the record as it is, since it
+// was read this way when its game was opened.
 std::string recordToOpen(std::string_view key) {
     const std::string record = currentRecord(key);
     const auto fault = reversi::findRecordFault(record);

@@ -38,9 +38,9 @@ class PlatformCalls {
     static void clearTwoPlayersData();
 
     // A record whose write failed twice (a full disk, a store locked by another program) is
-    // kept whole here, read in place of the stored one and written whole at the next write of
-    // any record or at saveUnsavedRecords(): the stored record is always the start of the game
-    // on the board, never that game with a move missing.
+    // kept whole here, read in place of the stored one and written whole at its next move,
+    // undo or clear, or at saveUnsavedRecords(): the stored record is always the start of the
+    // game on the board, never that game with a move missing.
     static bool hasUnsavedRecords();
     // Tries every unsaved record again; true when none is left.
     static bool saveUnsavedRecords();
