@@ -2,6 +2,7 @@
 
 #include "app/General.h"
 #include "app/LaunchScene.h"
+#include "app/PlatformCalls.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -33,6 +34,9 @@ bool GameApplication::applicationDidFinishLaunching() {
 }
 
 void GameApplication::applicationDidEnterBackground() {
+    // The system may end the app in the background: a record that could not be stored yet
+    // gets one more try now.
+    PlatformCalls::saveUnsavedRecords();
     engine::Director::getInstance()->stopAnimation();
     engine::AudioEngine* audio = engine::AudioEngine::getInstance();
     audio->pauseBackgroundMusic();

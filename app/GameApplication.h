@@ -7,7 +7,8 @@
 
 // The application object the engine calls: at launch it fixes the design resolution and shows
 // the launch screen; going to the background pauses the frame loop and every sound, coming
-// back resumes them. Nothing is saved then, since every move is stored as it is made.
+// back resumes them. Nothing else is saved then, since every move is stored as it is made; only
+// a record that could not be stored is tried once more.
 class GameApplication : public engine::Application {
   public:
     // `emulatedFrame` stands for the device frame in pixels when the window only shows a

@@ -5,9 +5,11 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "core/CpuLevels.h"
 #include "core/MoveByte.h"
+#include "core/RecordCheck.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {
@@ -44,6 +46,54 @@ engine::SettingsStore* storeForWriting(std::string_view key) {
     return installedStore;
 }
 
+// Records whose last write failed, whole, by key; they stand in for the stored ones.
+std::map<std::string, std::string, std::less<>>& unsavedRecords() {
+    static std::map<std::string, std::string, std::less<>> records;
+    return records;
+}
+
+std::function<void(bool)>& saveStateListener() {
+    static std::function<void(bool)> listener;
+    return listener;
+}
+
+void tellSaveState(bool storedBefore) {
+    const bool storedNow = unsavedRecords().empty();
+    if (storedNow != storedBefore && saveStateListener()) {
+        saveStateListener()(storedNow);
+    }
+}
+
+bool writeAndFlush(engine::SettingsStore& store, std::string_view key, std::string_view value) {
+    store.setStringForKey(key, value);
+    return store.flush();
+}
+
+// Writes the whole record, once more at once when the first try fails; a record that still
+// cannot be written is kept in memory until a later write gets through.
+void writeRecord(std::string_view key, const std::string& record) {
+    engine::SettingsStore* store = storeForWriting(key);
+    if (store == nullptr) {
+        return;
+    }
+    const bool storedBefore = unsavedRecords().empty();
+    auto unsaved = unsavedRecords().find(key);
+    if (writeAndFlush(*store, key, record) || writeAndFlush(*store, key, record)) {
+        if (unsaved != unsavedRecords().end()) {
+            unsavedRecords().erase(unsaved);
+            logLine("PlatformCalls: the saved game \"" + std::string(key) + "\" is stored again");
+        }
+    } else if (unsaved != unsavedRecords().end()) {
+        unsaved->second = record;
+    } else {
+        unsavedRecords().emplace(key, record);
+        logLine("PlatformCalls: the saved game \"" + std::string(key) +
+                "\" cannot be stored; the game keeps it (" + std::to_string(record.size()) +
+                " moves and passes) and stores it whole at the next chance");
+    }
+    tellSaveState(storedBefore);
+}
+
 void writeString(std::string_view key, std::string_view value) {
     if (engine::SettingsStore* store = storeForWriting(key)) {
         store->setStringForKey(key, value);
@@ -51,8 +101,41 @@ void writeString(std::string_view key, std::string_view value) {
     }
 }
 
-std::string readString(std::string_view key) {
+std::string hexOf(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string hex;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        hex.push_back(digits[byte >> 4]);
+        hex.push_back(digits[byte & 0x0F]);
+    }
+    return hex;
+}
+
+// The record of the game on the board: the unsaved one when there is one, else the stored one.
+std::string currentRecord(std::string_view key) {
+    if (const auto unsaved = unsavedRecords().find(key); unsaved != unsavedRecords().end()) {
+        return unsaved->second;
+    }
     return installedStore != nullptr ? installedStore->getStringForKey(key, "") : std::string();
+}
+
+// The record a game is opened from (or the menu offers to continue): a stored one that no legal
+// game could have written is set aside. Moves and undo build on the record as it is, since it
+// was read this way when its game was opened.
+std::string recordToOpen(std::string_view key) {
+    const std::string record = currentRecord(key);
+    const auto fault = reversi::findRecordFault(record);
+    if (!fault) {
+        return record;
+    }
+    const std::string aside = std::string(key) + ".damaged";
+    logLine("PlatformCalls: the saved game \"" + std::string(key) + "\" is damaged (byte " +
+            std::to_string(fault->position) + ": " + fault->reason + "); it is kept as \"" + aside +
+            "\" (" + hexOf(record) + ") and the mode starts a new game");
+    writeString(aside, record);
+    writeRecord(key, "");
+    return {};
 }
 
 void appendMove(std::string_view key, char move) {
@@ -62,17 +145,17 @@ void appendMove(std::string_view key, char move) {
         logLine("PlatformCalls: move byte 0x00 stored as 0x08 (cell 0)");
         move = reversi::cornerByte;
     }
-    std::string record = readString(key);
+    std::string record = currentRecord(key);
     record.push_back(move);
-    writeString(key, record);
+    writeRecord(key, record);
 }
 
 std::string undoLastPair(std::string_view key) {
-    std::string record = readString(key);
+    std::string record = currentRecord(key);
     if (record.size() >= 2) {
         record.resize(record.size() - 2);
     }
-    writeString(key, record);
+    writeRecord(key, record);
     return record;
 }
 
@@ -118,13 +201,13 @@ void PlatformCalls::addTwoPlayersData(char move) {
 }
 
 std::string PlatformCalls::getCpuData() {
-    return readString(cpuDataKey);
+    return recordToOpen(cpuDataKey);
 }
 std::string PlatformCalls::getProfyData() {
-    return readString(profyDataKey);
+    return recordToOpen(profyDataKey);
 }
 std::string PlatformCalls::getTwoPlayersData() {
-    return readString(twoPlayersDataKey);
+    return recordToOpen(twoPlayersDataKey);
 }
 
 std::string PlatformCalls::undoCpuData() {
@@ -135,17 +218,35 @@ std::string PlatformCalls::undoProfyData() {
 }
 
 void PlatformCalls::clearCpuData() {
-    writeString(cpuDataKey, "");
+    writeRecord(cpuDataKey, "");
 }
 void PlatformCalls::clearProfyData() {
-    writeString(profyDataKey, "");
+    writeRecord(profyDataKey, "");
 }
 void PlatformCalls::clearTwoPlayersData() {
-    writeString(twoPlayersDataKey, "");
+    writeRecord(twoPlayersDataKey, "");
+}
+
+bool PlatformCalls::hasUnsavedRecords() {
+    return !unsavedRecords().empty();
+}
+
+bool PlatformCalls::saveUnsavedRecords() {
+    // Copies: a record that gets through leaves the map while it is walked.
+    const auto unsaved = unsavedRecords();
+    for (const auto& [key, record] : unsaved) {
+        writeRecord(key, record);
+    }
+    return unsavedRecords().empty();
+}
+
+void PlatformCalls::setSaveStateListener(std::function<void(bool)> listener) {
+    saveStateListener() = std::move(listener);
 }
 
 void PlatformCalls::setStore(engine::SettingsStore* store) {
     installedStore = store;
+    unsavedRecords().clear();
 }
 engine::SettingsStore* PlatformCalls::store() {
     return installedStore;

@@ -11,7 +11,8 @@ class SettingsStore;
 
 // The game's one way to the values that outlive a run (the computer's level, the theme, the
 // saved game of each mode) and to the host's pass-throughs. Every write is flushed at once, so
-// a move is on disk before it is shown; every read goes to the store.
+// a move is on disk before it is shown; every read goes to the store, except for a saved game
+// whose last write failed (see hasUnsavedRecords).
 class PlatformCalls {
   public:
     // Settings.
@@ -20,7 +21,8 @@ class PlatformCalls {
     static bool isClassicSkin();  // false (the modern theme) when absent
     static void setClassicSkin(bool classic);
 
-    // Saved games: one record of move bytes per mode.
+    // Saved games: one record of move bytes per mode. A stored record that no legal game
+    // could have written is set aside under "<key>.damaged" with a log line, and reads as "".
     static void addCpuData(char move);
     static void addProfyData(char move);
     static void addTwoPlayersData(char move);
@@ -35,12 +37,23 @@ class PlatformCalls {
     static void clearProfyData();
     static void clearTwoPlayersData();
 
+    // A record whose write failed twice (a full disk, a store locked by another program) is
+    // kept whole here, read in place of the stored one and written whole at its next move,
+    // undo or clear, or at saveUnsavedRecords(): the stored record is always the start of the
+    // game on the board, never that game with a move missing.
+    static bool hasUnsavedRecords();
+    // Tries every unsaved record again; true when none is left.
+    static bool saveUnsavedRecords();
+    // Told whenever the saved games go from all stored to not all stored, and back.
+    static void setSaveStateListener(std::function<void(bool everyRecordStored)> listener);
+
     // Host pass-throughs, defined with the host bridge.
     static void OpenURL(const char* url);
     static bool showFlurry();
 
     // The store the calls above reach; null leaves defaults for reads and drops writes. The
-    // caller keeps the store alive while it is installed.
+    // caller keeps the store alive while it is installed. Unsaved records of the store before
+    // are dropped.
     static void setStore(engine::SettingsStore* store);
     static engine::SettingsStore* store();
 

@@ -13,7 +13,12 @@ namespace engine {
 
 namespace {
 
-constexpr int busyTimeoutMs = 2000;
+// How long a statement waits for another program holding the file. A write gives up soon: the
+// frame must not stall, and the caller tries a failed write again later. A read waits longer,
+// since a read that fails looks like an absent value (a saved game that is not there); another
+// program blocks reads only while it commits.
+constexpr int writeWaitMs = 25;
+constexpr int readWaitMs = 500;
 
 // Only these mean the file itself is bad; locks, permissions and I/O trouble leave it alone.
 bool isDamage(int result) {
@@ -94,6 +99,13 @@ void SqliteSettingsStore::start() {
 
 SqliteSettingsStore::Opened SqliteSettingsStore::openFile(std::string& reason) {
     close();
+    // SQLite takes an empty file for an empty store, but ours is never empty once made: the
+    // settings were lost, and that is said like any other damage.
+    std::error_code sizeError;
+    if (std::filesystem::file_size(filePath_, sizeError) == 0 && !sizeError) {
+        reason = "the file is empty";
+        return Opened::damaged;
+    }
     int result = sqlite3_open_v2(filePath_.c_str(), &db_,
                                  SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     auto failed = [&](int code, std::string why, bool foreign = false) {
@@ -105,7 +117,7 @@ SqliteSettingsStore::Opened SqliteSettingsStore::openFile(std::string& reason) {
         return failed(result, db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(result));
     }
     sqlite3_extended_result_codes(db_, 1);
-    sqlite3_busy_timeout(db_, busyTimeoutMs);
+    sqlite3_busy_timeout(db_, readWaitMs);
 
     // A rollback journal leaves one file at rest; FULL syncing makes each commit durable.
     for (const char* pragma : {"PRAGMA journal_mode=DELETE", "PRAGMA synchronous=FULL"}) {
@@ -219,8 +231,13 @@ void SqliteSettingsStore::moveDamagedFileAside(const std::string& reason) {
 bool SqliteSettingsStore::checkResult(int result, const char* action, std::string_view key) {
     const std::string message = db_ != nullptr ? sqlite3_errmsg(db_) : sqlite3_errstr(result);
     if (!isDamage(result)) {
-        log(std::string("Settings store: cannot ") + action + " \"" + std::string(key) +
-            "\": " + message);
+        // A store that stays locked or full is tried again and again; it is said once.
+        std::string line = std::string("Settings store: cannot ") + action + " \"" +
+                           std::string(key) + "\": " + message;
+        if (line != lastProblem_) {
+            log(line);
+            lastProblem_ = std::move(line);
+        }
         return false;
     }
     moveDamagedFileAside(message);
@@ -236,6 +253,7 @@ bool SqliteSettingsStore::checkResult(int result, const char* action, std::strin
 template <typename Read, typename Value>
 Value SqliteSettingsStore::read(std::string_view key, Value defaultValue, Read readColumn) {
     for (int attempt = 0; attempt < 2 && select_ != nullptr; ++attempt) {
+        sqlite3_busy_timeout(db_, readWaitMs);
         sqlite3_bind_text(select_, 1, bytesOf(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         const int result = sqlite3_step(select_);
         Value value = defaultValue;
@@ -257,12 +275,14 @@ Value SqliteSettingsStore::read(std::string_view key, Value defaultValue, Read r
 template <typename Bind>
 void SqliteSettingsStore::write(std::string_view key, Bind bind) {
     for (int attempt = 0; attempt < 2 && upsert_ != nullptr; ++attempt) {
+        sqlite3_busy_timeout(db_, writeWaitMs);
         sqlite3_bind_text(upsert_, 1, bytesOf(key), static_cast<int>(key.size()), SQLITE_TRANSIENT);
         bind(upsert_);
         const int result = sqlite3_step(upsert_);
         sqlite3_reset(upsert_);
         sqlite3_clear_bindings(upsert_);
         if (result == SQLITE_DONE) {
+            lastProblem_.clear();
             return;
         }
         if (!checkResult(result, "write", key)) {

@@ -17,10 +17,13 @@ namespace engine {
 // committed transaction with full syncing, so a value is on disk when the call returns. Strings
 // are kept as blobs, byte for byte.
 //
-// A file that is damaged (or is not a store of ours) is renamed aside to
+// A file that is damaged, empty, or not a store of ours is renamed aside to
 // "settings.sqlite.damaged-<UTC time>" and a fresh store is started with default values. When no
 // file can be used at all (the folder cannot be created, the file cannot be opened), the values
-// live in memory for this run only and flush() reports false. Either case is logged once.
+// live in memory for this run only and flush() reports false. Either case is logged once. A
+// write that fails (a full disk, another program holding the file for more than 25 ms) leaves
+// the value as it was, logs once until a write gets through again, and makes flush() report
+// false.
 class SqliteSettingsStore final : public SettingsStore {
   public:
     using LogSink = std::function<void(const std::string& line)>;
@@ -82,6 +85,8 @@ class SqliteSettingsStore final : public SettingsStore {
     sqlite3_stmt* upsert_ = nullptr;
     bool durable_ = false;
     bool writeFailed_ = false;
+    // The last problem logged since the last write that got through.
+    std::string lastProblem_;
 };
 
 }  // namespace engine

@@ -23,7 +23,9 @@ namespace reversi {
 namespace {
 
 constexpr int exitBadInput = 2;
-constexpr int deepestPerft = 60;
+// The tree grows several times per level: depth 10 from the start is counted in a few seconds,
+// every level beyond multiplies that until the count never ends in practice.
+constexpr int deepestPerft = 10;
 
 // A problem with what the user typed; carried back to run() to print and exit with status 2.
 struct BadInput {
@@ -235,6 +237,7 @@ int perft(const Arguments& arguments, std::ostream& out, std::ostream& err, BadI
     const auto depth =
         parseInteger<int>(arguments.positional().front(), 1, deepestPerft, "depth", problem);
     if (!depth) {
+        problem.message += " (deeper trees take too long to count)";
         return exitBadInput;
     }
     auto board = boardFromRecord(arguments, err, problem);
@@ -334,7 +337,8 @@ const char* AnalysisCli::usage() {
            "  moves --record HEX              legal moves of the side to move, in list order\n"
            "  eval --level L --record HEX     each legal move with the computer's score (L 0-4)\n"
            "  replay --record HEX             the board after the record, and whose move it is\n"
-           "  perft DEPTH [--record HEX]      leaf counts of the game tree for depths 1..DEPTH\n"
+           "  perft DEPTH [--record HEX]      leaf counts of the game tree, depths 1..DEPTH "
+           "(1-10)\n"
            "  selfplay --black L --white L --games N [--seed S]\n"
            "                                  whole games between two computer levels\n"
            "  --help                          this text\n"

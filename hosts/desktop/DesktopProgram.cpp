@@ -1,5 +1,6 @@
 #include "hosts/desktop/DesktopProgram.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <istream>
@@ -59,6 +60,10 @@ class ProgramSetUp {
     }
 
     ~ProgramSetUp() {
+        if (PlatformCalls::hasUnsavedRecords() && !PlatformCalls::saveUnsavedRecords()) {
+            engine::log(
+                "reversi: the last moves could not be stored; the saved game ends before them");
+        }
         reversi::RandomBitSource::install(nullptr);
         PlatformCalls::setStore(nullptr);
         PlatformCalls::setLogSink({});
@@ -137,6 +142,9 @@ bool DesktopProgram::hasDisplay() {
 
 int DesktopProgram::run(std::string_view programName, std::span<const std::string_view> arguments,
                         std::istream& in, std::ostream& out, std::ostream& err) {
+    // Under a file-size limit (ulimit -f) the first write past it would end the program on the
+    // spot, saved game and all; ignored, that write fails and the store handles it as one.
+    std::signal(SIGXFSZ, SIG_IGN);
     const DesktopProgramOptions::Parsed parsed = DesktopProgramOptions::parse(arguments);
     if (!parsed.ok()) {
         err << programName << ": " << parsed.error << "\n"

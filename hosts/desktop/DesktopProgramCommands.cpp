@@ -240,6 +240,8 @@ void store(DesktopProgramJson& json) {
     json.key("cpuData").value(DesktopProgramJson::hex(PlatformCalls::getCpuData()));
     json.key("profyData").value(DesktopProgramJson::hex(PlatformCalls::getProfyData()));
     json.key("twolayersData").value(DesktopProgramJson::hex(PlatformCalls::getTwoPlayersData()));
+    // The records above are the game's; true while one of them has not reached the store.
+    json.key("unsaved").value(PlatformCalls::hasUnsavedRecords());
     json.endObject();
 }
 

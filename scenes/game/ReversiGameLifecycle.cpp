@@ -10,6 +10,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
+#include "scenes/game/SaveNotice.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -116,6 +117,11 @@ bool ReversiGame::init() {
         applySkin(skin_modern);
     }
     cpuLevel_ = PlatformCalls::getCpuLevel();
+    // Tells the player when the game cannot be saved just now, and keeps trying until it can.
+    if (auto notice = SaveNotice::create([this]() { return skin_ == skin_classic; })) {
+        notice->setPosition(centreX_, centreY_ - 420.0f);
+        addChild(notice, 7);
+    }
     return true;
 }
 

@@ -170,7 +170,10 @@ void ReversiGame::setVariant() {
         return;
     }
 
-    // The side to move has no legal move: look at the other side.
+    // The side to move has no legal move: look at the other side. Until a turn starts again the
+    // board takes no touch, or one on a cell of the other side's list would be played for this
+    // side (and recorded) while that list is still up.
+    inputEnabled_ = false;
     yourTurn_ = !yourTurn_;
     board_.toggleBlackToMove();
     fillVariantArr();

@@ -12,12 +12,16 @@
 #include <vector>
 
 #include "engine/storage/SqliteSettingsStore.h"
+#include "tests/app/StoreLock.h"
 #include "tests/app/TemporaryDirectory.h"
+#include "tests/scenes/GameRecords.h"
 
 namespace {
 
+using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::HasSubstr;
+using ::testing::IsEmpty;
 
 // Remembers the order of writes and flushes, to see that every write is flushed at once.
 class JournalingStore : public engine::SettingsStore {
@@ -46,12 +50,18 @@ class JournalingStore : public engine::SettingsStore {
     }
     bool flush() override {
         journal.push_back("flush");
+        if (failingFlushes > 0) {
+            --failingFlushes;
+            return false;
+        }
         return true;
     }
 
     std::map<std::string, int> integers;
     std::map<std::string, std::string> strings;
     std::vector<std::string> journal;
+    // The next flushes that report a write that did not get through.
+    int failingFlushes = 0;
 };
 
 class PlatformCallsTest : public ::testing::Test {
@@ -95,26 +105,31 @@ TEST_F(PlatformCallsTest, EveryWriteIsFlushedAtOnceUnderItsKey) {
 }
 
 TEST_F(PlatformCallsTest, RecordsGrowByOneByteAndKeepControlBytes) {
-    for (char move : {'\x09', 'T', '\x08', 'S', '\x09'}) {
+    // A whole game with the corner byte 0x08 and a pass 0x09 in it.
+    const std::string game = records::nobodyCanMove;
+    for (char move : game) {
         PlatformCalls::addCpuData(move);
     }
+    PlatformCalls::addProfyData('\x09');
+    PlatformCalls::addProfyData('T');
     PlatformCalls::addTwoPlayersData('C');
-    EXPECT_EQ(PlatformCalls::getCpuData(), "\x09T\x08S\x09");
-    EXPECT_EQ(PlatformCalls::getProfyData(), "");
+    EXPECT_EQ(PlatformCalls::getCpuData(), game);
+    EXPECT_EQ(PlatformCalls::getProfyData(), "\x09T");
     EXPECT_EQ(store.strings["twolayersData"], "C");
     PlatformCalls::clearCpuData();
     EXPECT_EQ(PlatformCalls::getCpuData(), "");
+    EXPECT_THAT(logLines, IsEmpty());
 }
 
 TEST_F(PlatformCallsTest, AZeroByteIsStoredAsTheCornerByte) {
     PlatformCalls::addProfyData('T');
     PlatformCalls::addProfyData('\0');
-    EXPECT_EQ(PlatformCalls::getProfyData(), "T\x08");
+    EXPECT_EQ(store.strings["profyData"], "T\x08");
 }
 
 TEST_F(PlatformCallsTest, UndoDropsTheLastPairOrStoresShortRecordsBack) {
     const std::pair<std::string, std::string> cases[] = {
-        {"", ""}, {"\x09", "\x09"}, {"\x09\x54", ""}, {"TS", ""}, {"TSab", "TS"}, {"TSa", "T"}};
+        {"", ""}, {"\x09", "\x09"}, {"\x09\x54", ""}, {"TS", ""}, {"TSR5", "TS"}, {"TSR", "T"}};
     for (const auto& [before, after] : cases) {
         store.strings["cpuData"] = before;
         store.strings["profyData"] = before;
@@ -147,6 +162,114 @@ TEST_F(PlatformCallsTest, WithoutAStoreReadsAreDefaultsAndWritesAreDroppedWithAL
     EXPECT_EQ(PlatformCalls::getCpuLevel(), 0);
     EXPECT_EQ(PlatformCalls::undoCpuData(), "");
     EXPECT_LE(logLines.size(), 1u);  // said once per run at most
+}
+
+TEST_F(PlatformCallsTest, AWriteThatFailsOnceIsTriedAgainAtOnce) {
+    PlatformCalls::addCpuData('T');
+    store.failingFlushes = 1;
+    PlatformCalls::addCpuData('S');
+    EXPECT_FALSE(PlatformCalls::hasUnsavedRecords());
+    EXPECT_EQ(store.strings["cpuData"], "TS");
+    EXPECT_THAT(logLines, IsEmpty());
+}
+
+// Records no legal game writes, as a damaged store or another program may leave them: each is
+// kept aside for a developer and the mode starts a new game.
+TEST_F(PlatformCallsTest, ARecordNoLegalGameWritesIsSetAsideWithItsBytes) {
+    struct Case {
+        const char* key;
+        std::string (*read)();
+        std::string record;
+        const char* hex;
+    };
+    const Case cases[] = {
+        {"cpuData", PlatformCalls::getCpuData, "\x54\x80", "5480"},
+        {"profyData", PlatformCalls::getProfyData, "\x54\x09", "5409"},
+        {"twolayersData", PlatformCalls::getTwoPlayersData, "TST", "545354"},
+        {"cpuData", PlatformCalls::getCpuData, std::string("T\x00", 2), "5400"},
+    };
+    for (const Case& c : cases) {
+        store.strings[c.key] = c.record;
+        logLines.clear();
+        EXPECT_EQ(c.read(), "") << c.hex;
+        EXPECT_EQ(store.strings[c.key], "");
+        EXPECT_EQ(store.strings[std::string(c.key) + ".damaged"], c.record);
+        ASSERT_EQ(logLines.size(), 1u) << c.hex;
+        EXPECT_THAT(logLines[0], HasSubstr("damaged"));
+        EXPECT_THAT(logLines[0], HasSubstr(c.hex));
+    }
+}
+
+// A real store in a folder of its own, reopened as a restart of the game would.
+class PlatformCallsOnSqliteTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        store_ = open();
+        PlatformCalls::setStore(store_.get());
+        PlatformCalls::setLogSink([this](const std::string& line) { logLines.push_back(line); });
+        PlatformCalls::setSaveStateListener([this](bool stored) { told.push_back(stored); });
+    }
+    void TearDown() override {
+        PlatformCalls::setStore(nullptr);
+        PlatformCalls::setLogSink(nullptr);
+        PlatformCalls::setSaveStateListener(nullptr);
+    }
+    std::unique_ptr<engine::SqliteSettingsStore> open() {
+        return engine::SqliteSettingsStore::open(folder_.path(), [](const std::string&) {});
+    }
+    // What a restart of the game finds.
+    std::string storedAfterRestart(const char* key) {
+        PlatformCalls::setStore(nullptr);
+        store_.reset();
+        return open()->getStringForKey(key);
+    }
+    std::filesystem::path file() const { return store_->filePath(); }
+
+    TemporaryDirectory folder_;
+    std::unique_ptr<engine::SqliteSettingsStore> store_;
+    std::vector<std::string> logLines;
+    std::vector<bool> told;
+};
+
+TEST_F(PlatformCallsOnSqliteTest, MovesThatCannotBeStoredAreKeptAndTheNextMoveStoresThemAll) {
+    const std::string game = records::wipeoutWin;
+    for (std::size_t i = 0; i < 4; ++i) {
+        PlatformCalls::addCpuData(game[i]);
+    }
+    {
+        const StoreLock lock(file());
+        PlatformCalls::addCpuData(game[4]);
+        PlatformCalls::addCpuData(game[5]);
+        EXPECT_TRUE(PlatformCalls::hasUnsavedRecords());
+        EXPECT_EQ(PlatformCalls::getCpuData(), game.substr(0, 6));
+        EXPECT_FALSE(PlatformCalls::saveUnsavedRecords());
+    }
+    for (std::size_t i = 6; i < game.size(); ++i) {
+        PlatformCalls::addCpuData(game[i]);
+    }
+    EXPECT_FALSE(PlatformCalls::hasUnsavedRecords());
+    EXPECT_THAT(told, ElementsAre(false, true));
+    EXPECT_THAT(logLines, Contains(HasSubstr("cannot be stored")));
+    EXPECT_EQ(storedAfterRestart("cpuData"), game);
+}
+
+TEST_F(PlatformCallsOnSqliteTest, UnsavedRecordsAreStoredWholeAtALaterTryAndAClearStaysCleared) {
+    for (char move : {'T', 'S'}) {
+        PlatformCalls::addCpuData(move);
+        PlatformCalls::addProfyData(move);
+    }
+    {
+        const StoreLock lock(file());
+        PlatformCalls::addCpuData('R');
+        PlatformCalls::clearProfyData();
+        EXPECT_EQ(PlatformCalls::getCpuData(), "TSR");
+        // The menu offers no game to continue where the player's game has ended.
+        EXPECT_EQ(PlatformCalls::getProfyData(), "");
+    }
+    EXPECT_TRUE(PlatformCalls::saveUnsavedRecords());
+    EXPECT_FALSE(PlatformCalls::hasUnsavedRecords());
+    EXPECT_EQ(store_->getStringForKey("profyData", "absent"), "");
+    EXPECT_EQ(storedAfterRestart("cpuData"), "TSR");
 }
 
 TEST(PlatformCallsDataDirectoryTest, OptionThenXdgThenHome) {
@@ -207,10 +330,9 @@ TEST(PlatformCallsDurabilityTest, FlushedMovesSurviveAKill) {
     std::vector<std::string> logLines;
     auto store = engine::SqliteSettingsStore::open(
         folder.path(), [&](const std::string& line) { logLines.push_back(line); });
-    PlatformCalls::setStore(store.get());
-    const std::string cpu = PlatformCalls::getCpuData();
-    const std::string twoPlayers = PlatformCalls::getTwoPlayersData();
-    PlatformCalls::setStore(nullptr);
+    // The bytes are not a game the rules allow: they are read as the store keeps them.
+    const std::string cpu = store->getStringForKey("cpuData");
+    const std::string twoPlayers = store->getStringForKey("twolayersData");
 
     EXPECT_TRUE(logLines.empty());
     EXPECT_TRUE(store->getBoolForKey("classicTheme"));

@@ -147,6 +147,11 @@ void foreignDatabase(const std::filesystem::path& file) {
     sqlite3_close(db);
 }
 
+// A file of no bytes at all: every value it held is gone.
+void emptyFile(const std::filesystem::path& file) {
+    writeFile(file, "");
+}
+
 class DamagedSettingsStoreTest : public SettingsStoreTest,
                                  public ::testing::WithParamInterface<Damage> {};
 
@@ -180,7 +185,8 @@ TEST_P(DamagedSettingsStoreTest, IsKeptAsideAndAFreshStoreStarts) {
 INSTANTIATE_TEST_SUITE_P(Kinds, DamagedSettingsStoreTest,
                          ::testing::Values(Damage{"Garbage", garbage},
                                            Damage{"Truncated", truncatedStore},
-                                           Damage{"ForeignLayout", foreignDatabase}),
+                                           Damage{"ForeignLayout", foreignDatabase},
+                                           Damage{"Empty", emptyFile}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
 TEST_F(SettingsStoreTest, WithoutAUsableFolderValuesLastForTheRunAndFlushSaysSo) {

@@ -126,6 +126,9 @@ INSTANTIATE_TEST_SUITE_P(
             "SelfplayNoGames", {"selfplay", "--black", "1", "--white", "0"}, "--games is missing"},
         BadInputCase{"PerftNoDepth", {"perft"}, "needs a depth"},
         BadInputCase{"PerftZeroDepth", {"perft", "0"}, "depth"},
+        // Each level takes several times longer than the one before: depth 11 runs for
+        // seconds, deeper ones for hours.
+        BadInputCase{"PerftTooDeepToFinish", {"perft", "11"}, "from 1 to 10"},
         BadInputCase{"UnknownOption", {"moves", "--recrod", "54"}, "unknown option --recrod"},
         BadInputCase{"OptionWithoutValue", {"moves", "--record"}, "needs a value"},
         BadInputCase{"OptionTwice", {"moves", "--record", "", "--record", "54"}, "twice"},
