@@ -170,7 +170,9 @@ void ReversiGame::setVariant() {
         return;
     }
 
-    // The side to move has no legal move: look at the other side.
+    // The side to move has no legal move: look at the other side. Until that side's turn
+    // starts, the list holds moves that nobody may tap.
+    inputEnabled_ = false;
     yourTurn_ = !yourTurn_;
     board_.toggleBlackToMove();
     fillVariantArr();
@@ -229,6 +231,12 @@ bool ReversiGame::onBoardTouchBegan(engine::Touch* touch) {
 void ReversiGame::applyPlayerMove(int x, int y) {
     const int cell = reversi::cellIndex(x, y);
     if (!board_.hasVariant(cell)) {
+        return;
+    }
+    if (board_.countFlips(cell) == 0) {
+        // Every legal move turns a disc: a listed cell that turns none belongs to a list of
+        // the other side, and playing it would store an illegal move.
+        engine::log("ReversiGame: cell %d is not a move of the side to move", cell);
         return;
     }
     inputEnabled_ = false;
