@@ -42,6 +42,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     static constexpr int indicatorSettleTag = 1289;
     // The indicator's spin and settling turn.
     static constexpr int indicatorTurnTag = 1288;
+    // A held button caption's way back to its normal colour.
+    static constexpr int pressedLookTag = 1290;
 
     // ---- lifecycle ----
     static engine::RefPtr<engine::Scene> scene();

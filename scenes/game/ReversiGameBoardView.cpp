@@ -242,7 +242,9 @@ void ReversiGame::buttonTouchBegan(engine::Node* node) {
         return;
     }
     if (skin_ == skin_modern) {
-        node->stopAllActions();
+        // Only an earlier release's way back to black stops: a fade of the caption (the panel
+        // coming in) runs on, or the caption would stay half clear and undo refused for good.
+        node->stopAllActionsByTag(pressedLookTag);
         node->setColor(engine::Color3B{255, 0, 0});
         return;
     }
@@ -260,7 +262,9 @@ void ReversiGame::buttonTouchBegan(engine::Node* node) {
 
 void ReversiGame::buttonTouchEnded(engine::Node* label) {
     if (skin_ == skin_modern && label != nullptr) {
-        label->runAction(sequence({delay(0.5f), tintTo(0.0f, engine::Color3B{0, 0, 0})}));
+        auto backToBlack = sequence({delay(0.5f), tintTo(0.0f, engine::Color3B{0, 0, 0})});
+        backToBlack->setTag(pressedLookTag);
+        label->runAction(backToBlack);
     }
 }
 
