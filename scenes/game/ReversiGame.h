@@ -205,7 +205,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void showMarker(int cell, bool lesson);
     void disarmWindowButtons();
     void disableWindowButtons();
-    void closeOpenWindow();
+    // The panel's menu and undo buttons take touches (the menu button never in a lesson).
+    void setPanelButtonsOn(bool on);
     bool windowIsOpen() const;
     void styleWindowTexts(float bodyRaise);
     void showPanelForLocalColour(bool localPlaysBlack);

@@ -148,9 +148,7 @@ void ReversiGame::onEnter() {
     }
 
     refreshNameHalos();
-    if (menuButton_) {
-        menuButton_->setStatus(mode != reversi_lesson);
-    }
+    setPanelButtonsOn(true);
 
     // Every mode but the lesson shows the board 50 points lower; the classic background moves
     // up by as much, so it stays where it was on the screen.
@@ -239,9 +237,6 @@ void ReversiGame::onExit() {
 
 void ReversiGame::menuPressed(bool fromWindow) {
     disarmWindowButtons();
-    if (menuButton_) {
-        menuButton_->setStatus(false);
-    }
     if (!fromWindow && windowIsOpen()) {
         closeWindow(messageWindow_.window());
     }
@@ -255,6 +250,10 @@ void ReversiGame::menuPressed(bool fromWindow) {
         quietClose_ = false;
     } else {
         MainMenu::playTapSound();
+    }
+    // After the window has closed, which turns the panel back on: the game is being left.
+    if (menuButton_) {
+        menuButton_->setStatus(false);
     }
     engine::log("ReversiGame: menuPressed");
     fadeOut();

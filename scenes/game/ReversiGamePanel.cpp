@@ -133,6 +133,7 @@ void ReversiGame::setPlayerData() {
             break;
         case reversi_cpu:
         case reversi_profy:
+        case reversi_lesson:
             myNameLabel_->setString(Localization::getString("MY_NAME"));
             break;
         case reversi_two_players:

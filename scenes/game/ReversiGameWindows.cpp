@@ -104,6 +104,9 @@ void ReversiGame::initMessageWindowGraphic(bool firstBackground, bool oneButton,
 }
 
 void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool withSound) {
+    // The window is modal for the panel too: its buttons lie above the window's own touch
+    // area, so they are switched off until it closes.
+    setPanelButtonsOn(false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
 }
@@ -116,10 +119,22 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
         MainMenu::playTapSound();
     }
     messageWindow_.close(window, windowDimmer_.get());
+    setPanelButtonsOn(true);
 }
 
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     messageWindow_.quickClose(window, windowDimmer_.get());
+    setPanelButtonsOn(true);
+}
+
+void ReversiGame::setPanelButtonsOn(bool on) {
+    if (menuButton_) {
+        // A lesson is left only through its end window.
+        menuButton_->setStatus(on && MainMenu::getReversiLocation() != reversi_lesson);
+    }
+    if (undoButton_) {
+        undoButton_->setStatus(on);
+    }
 }
 
 // The body and the title of the game's own messages look alike in each theme; only the height
@@ -207,17 +222,18 @@ void ReversiGame::showWin() {
         const int mine = localBlack ? board_.blackCount() : board_.whiteCount();
         const int theirs = localBlack ? board_.whiteCount() : board_.blackCount();
         const bool computer = mode == reversi_cpu || mode == reversi_profy;
+        // The phrase follows the local side (player 1 with two players) in every mode.
         if (mine > theirs) {
             title = computer ? withExclamation(Localization::getString("YOU_WIN"))
                              : joinedWithBlank(Localization::getString("PLAYER1_NAME"),
                                                Localization::getString("CPU_WIN"));
-            resultSound = computer ? "reversi_win.mp3" : "reversi_lose.mp3";
+            resultSound = "reversi_win.mp3";
             popSound = false;
         } else if (mine < theirs) {
             title = computer ? withExclamation(Localization::getString("YOU_LOSE"))
                              : joinedWithBlank(Localization::getString("PLAYER2_NAME"),
                                                Localization::getString("CPU_WIN"));
-            resultSound = computer ? "reversi_lose.mp3" : "reversi_win.mp3";
+            resultSound = "reversi_lose.mp3";
             popSound = false;
         } else {
             title = withExclamation(Localization::getString("CPU_DRAW"));
