@@ -224,6 +224,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void receivePhoto(engine::RefPtr<engine::Texture2D> texture, bool mine);
     // The rims follow the names' texts and colours; call after either changes.
     void refreshNameHalos();
+    // The menu and undo captions in the host's language, each with a touch area over its word.
+    void refreshPanelCaptions();
     engine::Color3B colourOfSide(bool black) const;
 
     static engine::RefPtr<engine::Scene> m_sharedScene;

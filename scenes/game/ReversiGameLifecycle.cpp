@@ -164,6 +164,7 @@ void ReversiGame::onEnter() {
     }
 
     GameCenter::startReversiGame();
+    refreshPanelCaptions();
     if (skin_ == skin_modern) {
         menuCaption_->setColor(engine::Color3B{0, 0, 0});
         undoCaption_->setColor(engine::Color3B{0, 0, 0});

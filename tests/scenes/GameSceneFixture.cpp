@@ -66,8 +66,7 @@ void GameSceneFixture::SetUp() {
     engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(dataDir_));
     PlatformCalls::setStore(&engine::Engine::settings());
     reversi::RandomBitSource::install(&random_);
-    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
-                                            LanguageChoice::Language::english));
+    useLanguage(LanguageChoice::Language::english);
 
     MainMenu::resetSharedState();
     menuStandIn_ = engine::Scene::create();
@@ -90,6 +89,10 @@ void GameSceneFixture::TearDown() {
     HostBridge::install(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void GameSceneFixture::useLanguage(LanguageChoice::Language language) {
+    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(), language));
 }
 
 void GameSceneFixture::switchTheme(Theme theme) {

@@ -14,6 +14,7 @@
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
+#include "hosts/desktop/LanguageChoice.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/ReversiGameMode.h"
 
@@ -46,6 +47,8 @@ class GameSceneFixture : public ::testing::Test {
     void openGame(reversi_game mode, const std::string& record, Theme theme = Theme::modern);
     // The theme switch of the menu: the game scene is restyled and the choice stored.
     void switchTheme(Theme theme);
+    // The host answers texts in this language from now on (English at the start of a test).
+    void useLanguage(LanguageChoice::Language language);
     // Leaves through the panel's menu button and waits until the menu stands in again.
     void leaveToMenu();
     // Leaves the way the lesson's end window does, for games whose menu button is off.

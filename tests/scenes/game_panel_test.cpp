@@ -4,7 +4,9 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
+#include "app/Localization.h"
 #include "engine/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
@@ -63,5 +65,76 @@ TEST_F(PanelTest, OpenResultWindowLeavesThePanelsButtonsQuietAndItsOwnMenuLeaves
     }
     EXPECT_EQ(taps, 1);
 }
+
+struct CaptionCase {
+    const char* name;
+    GameSceneFixture::Theme theme;
+    LanguageChoice::Language language;
+};
+
+void PrintTo(const CaptionCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class CaptionTouchTest : public GameSceneFixture,
+                         public ::testing::WithParamInterface<CaptionCase> {
+  protected:
+    // Opens a game in which undo acts, and waits until the panel is in.
+    void openUndoableGame() {
+        openGame(reversi_cpu, "TS", GetParam().theme);
+        ASSERT_TRUE(advanceUntil(
+            [this] { return boardAcceptsMove() && game().undoCaption()->getOpacity() == 255; },
+            2.0));
+    }
+
+    // Points across the whole word: both ends, the middle, the top and the bottom.
+    static std::vector<engine::Vec2> pointsOn(const engine::Label& caption) {
+        const engine::Rect box = caption.getBoundingBox();
+        const engine::Vec2 origin = caption.getParent()->convertToWorldSpace({0.0f, 0.0f});
+        const float left = origin.x + box.getMinX() + 2.0f;
+        const float right = origin.x + box.getMaxX() - 2.0f;
+        const float bottom = origin.y + box.getMinY() + 2.0f;
+        const float top = origin.y + box.getMaxY() - 2.0f;
+        const float midX = (left + right) / 2;
+        const float midY = (bottom + top) / 2;
+        return {{left, midY}, {right, midY}, {midX, midY}, {midX, top}, {midX, bottom}};
+    }
+};
+
+TEST_P(CaptionTouchTest, EveryPointOfEachCaptionsWordTakesTheTap) {
+    useLanguage(GetParam().language);
+    openUndoableGame();
+    ASSERT_EQ(game().undoCaption()->getString(), Localization::getString("UNDO"));
+    const auto undoPoints = pointsOn(*game().undoCaption());
+    const auto menuPoints = pointsOn(*game().menuCaption());
+    for (const engine::Vec2& point : undoPoints) {
+        openUndoableGame();
+        tap(point);
+        EXPECT_EQ(storedRecord(reversi_cpu), "")
+            << "undo missed at (" << point.x << ", " << point.y << ") on \""
+            << game().undoCaption()->getString() << "\"";
+    }
+    for (const engine::Vec2& point : menuPoints) {
+        openUndoableGame();
+        takeLog();
+        tap(point);
+        EXPECT_TRUE(logHas(takeLog(), "ReversiGame: menuPressed"))
+            << "menu missed at (" << point.x << ", " << point.y << ") on \""
+            << game().menuCaption()->getString() << "\"";
+        advance(0.6);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ThemesAndLanguages, CaptionTouchTest,
+    ::testing::Values(CaptionCase{"ModernEnglish", GameSceneFixture::Theme::modern,
+                                  LanguageChoice::Language::english},
+                      CaptionCase{"ModernRussian", GameSceneFixture::Theme::modern,
+                                  LanguageChoice::Language::russian},
+                      CaptionCase{"ClassicEnglish", GameSceneFixture::Theme::classic,
+                                  LanguageChoice::Language::english},
+                      CaptionCase{"ClassicRussian", GameSceneFixture::Theme::classic,
+                                  LanguageChoice::Language::russian}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
