@@ -198,7 +198,17 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void startIndicatorSpin();
     void stopIndicatorMotion();
     void retireMarkers(bool moverBlack);
-    void adaptLevelAfterGame();
+    // One-player games: stores the move that ends the game together with the level the game
+    // leads to; the counts are those after the move.
+    void recordEndingMove(char move, int playerDiscs, int computerDiscs);
+    // One-player games: the level of the finished game on show is stored and its record and
+    // note cleared.
+    void settleFinishedGame();
+    // Before a game is opened: completes what the end of a one-player game left unstored when
+    // the process ended. True when the one-player record gained its ending move.
+    bool recoverLevelChange();
+    // A game found over when a turn starts (opened from a record that holds its ending move).
+    void finishGameFoundOver();
     bool onBoardTouchBegan(engine::Touch* touch);
     void onBoardTouchEnded(engine::Touch* touch);
     void applyPlayerMove(int x, int y);
