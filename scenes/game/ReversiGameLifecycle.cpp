@@ -237,6 +237,8 @@ void ReversiGame::onExit() {
 }
 
 void ReversiGame::menuPressed(bool fromWindow) {
+    // The game is being left: the board takes no move while it fades out.
+    inputEnabled_ = false;
     disarmWindowButtons();
     if (!fromWindow && windowIsOpen()) {
         closeWindow(messageWindow_.window());

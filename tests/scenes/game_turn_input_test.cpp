@@ -10,6 +10,7 @@
 
 #include "app/Localization.h"
 #include "core/Board.h"
+#include "engine/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"
@@ -89,6 +90,8 @@ class TurnInputFixture : public GameSceneFixture {
     }
 };
 
+using TurnInputTest = TurnInputFixture;
+
 struct StaleTapCase {
     const char* name;
     // The cell the computer has just taken, or a cell of its own move list.
@@ -141,6 +144,18 @@ INSTANTIATE_TEST_SUITE_P(Taps, PassThenStaleTapTest,
                          ::testing::Values(StaleTapCase{"OnTheComputersCell", true},
                                            StaleTapCase{"OnACellOfTheComputersList", false}),
                          [](const auto& param) { return std::string(param.param.name); });
+
+TEST_F(TurnInputTest, NoMoveIsMadeWhileTheGameFadesOutForTheMenu) {
+    openGame(reversi_cpu, "TS");
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 2.0));
+    const int cell = firstLegalCell();
+    tapMenuButton();
+    ASSERT_TRUE(logHas(takeLog(), "ReversiGame: menuPressed"));
+    tapCell(cell);
+    advance(0.6);
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
+    EXPECT_EQ(storedRecord(reversi_cpu), "TS");
+}
 
 struct GuardCase {
     const char* name;
