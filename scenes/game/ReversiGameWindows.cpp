@@ -7,9 +7,12 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
+
+using namespace engine::steps;
 
 namespace {
 
@@ -25,6 +28,9 @@ std::string joinedWithBlank(const std::string& first, const std::string& second)
     std::snprintf(joined, sizeof joined, "%s %s", first.c_str(), second.c_str());
     return joined;
 }
+
+// How long the window takes to fade in when it opens.
+constexpr float kWindowFadeIn = 0.25f;
 
 }  // namespace
 
@@ -109,6 +115,24 @@ void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool w
     setPanelButtonsOn(false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
+    if (window != messageWindow_.window()) {
+        return;
+    }
+    // The modern buttons are never shown and take touches at any opacity: a tap meant for the
+    // board as the window starts to pop up would land on them. They wait until the window
+    // can be seen, as its own touch area does (a classic button has that gate of its own).
+    TouchableSprite* first = messageWindow_.button1();
+    TouchableSprite* second = messageWindow_.button2();
+    const bool firstUsed = first != nullptr && !first->isDisabled();
+    const bool secondUsed = second != nullptr && !second->isDisabled();
+    disableWindowButtons();
+    const float seen = delaySeconds + kWindowFadeIn * TouchableSprite::touchableOpacity / 255.0f;
+    // On the window itself, so that closing it first (which stops its actions) keeps the
+    // buttons off.
+    window->runAction(sequence({delay(seen), call([first, second, firstUsed, secondUsed]() {
+                                    first->setStatus(firstUsed);
+                                    second->setStatus(secondUsed);
+                                })}));
 }
 
 void ReversiGame::closeWindow(TouchableSprite* window) {

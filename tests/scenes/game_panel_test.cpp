@@ -66,6 +66,24 @@ TEST_F(PanelTest, OpenResultWindowLeavesThePanelsButtonsQuietAndItsOwnMenuLeaves
     EXPECT_EQ(taps, 1);
 }
 
+TEST_F(PanelTest, OpeningWindowTakesNoButtonTapBeforeItCanBeSeen) {
+    openGame(reversi_cpu, records::wipeoutWin, Theme::modern);
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 1.0));
+    tapCell(records::wipeoutWinCell);
+    // The result window starts to pop up where the player may still be tapping the board.
+    ASSERT_TRUE(advanceUntil([this] { return game().resultShown(); }, 3.0));
+    ASSERT_LT(game().messageWindow()->getOpacity(), TouchableSprite::touchableOpacity);
+    tapWindowButton(2);  // "New game", not yet to be seen
+    ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
+    EXPECT_TRUE(game().resultShown());
+    EXPECT_EQ(windowTitle(), "You win!");
+    EXPECT_GT(game().board().discs().size(), 4);
+    // Once it is there, its buttons answer: a new game starts.
+    tapWindowButton(2);
+    advance(0.1);
+    EXPECT_EQ(game().board().discs().size(), 4);
+}
+
 struct CaptionCase {
     const char* name;
     GameSceneFixture::Theme theme;
