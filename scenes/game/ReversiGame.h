@@ -259,6 +259,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     bool fullReplay_ = false;
     bool resultShown_ = false;
     bool quietClose_ = false;
+    // The player has pressed a menu button and the game fades out.
+    bool leaving_ = false;
     char pendingCpuMove_ = 0;
     int cpuLevel_ = 0;
     // Counts the games opened in this scene; a delayed step of an earlier one does nothing.

@@ -122,6 +122,7 @@ bool ReversiGame::init() {
 void ReversiGame::onEnter() {
     engine::Layer::onEnter();
     resultShown_ = false;
+    leaving_ = false;
 
     const reversi_game mode = MainMenu::getReversiLocation();
     switch (mode) {
@@ -237,8 +238,9 @@ void ReversiGame::onExit() {
 }
 
 void ReversiGame::menuPressed(bool fromWindow) {
-    // The game is being left: the board takes no move while it fades out.
-    inputEnabled_ = false;
+    // The game is being left: the board takes no move while it fades out, even if a turn
+    // that was already on its way starts meanwhile.
+    leaving_ = true;
     disarmWindowButtons();
     if (!fromWindow && windowIsOpen()) {
         closeWindow(messageWindow_.window());

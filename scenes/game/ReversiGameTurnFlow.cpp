@@ -227,7 +227,8 @@ void ReversiGame::setVariant() {
 bool ReversiGame::onBoardTouchBegan(engine::Touch* touch) {
     showTap(touch);
     const reversi_game mode = MainMenu::getReversiLocation();
-    if (moveInProgress_ || !inputEnabled_ || (!yourTurn_ && mode != reversi_two_players)) {
+    if (leaving_ || moveInProgress_ || !inputEnabled_ ||
+        (!yourTurn_ && mode != reversi_two_players)) {
         return false;
     }
     const engine::Vec2 point = touch->getLocation();

@@ -92,6 +92,30 @@ class TurnInputFixture : public GameSceneFixture {
 
 using TurnInputTest = TurnInputFixture;
 
+TEST_F(TurnInputTest, NoMoveIsMadeWhenThePlayersTurnStartsDuringTheFadeOut) {
+    openGame(reversi_cpu, "TS");
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 2.0));
+    const int discs = game().board().discs().size();
+    tapCell(firstLegalCell());
+    // The computer's reply has landed and the indicator has settled: the player's turn starts
+    // half a second later, while the game is already fading out.
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            return game().board().discs().size() == discs + 2 && !game().moveInProgress() &&
+                   game().scoreIndicator()->getActionByTag(ReversiGame::indicatorSettleTag) ==
+                       nullptr;
+        },
+        5.0));
+    const std::string record = storedRecord(reversi_cpu);
+    advance(0.35);
+    tapMenuButton();
+    ASSERT_TRUE(advanceUntil([this] { return game().inputEnabled(); }, 0.3));
+    tapCell(firstLegalCell());
+    advance(0.6);
+    ASSERT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
+    EXPECT_EQ(storedRecord(reversi_cpu), record);
+}
+
 struct StaleTapCase {
     const char* name;
     // The cell the computer has just taken, or a cell of its own move list.
