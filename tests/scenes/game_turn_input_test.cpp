@@ -233,13 +233,9 @@ TEST_P(IllegalTapGuardTest, NoMomentOfTheTurnFlowTakesAnIllegalTap) {
             return;
         }
     }
-    EXPECT_TRUE(ended) << "the game stopped before its end; window " << windowTitle()
-                       << (windowShown() ? " shown" : "") << ", your turn " << game().yourTurn()
-                       << ", input " << game().inputEnabled() << ", move "
-                       << game().moveInProgress() << ", over " << game().gameOver() << ", discs "
-                       << game().board().discs().size() << " opacity "
-                       << int(game().messageWindow()->getOpacity()) << " actions "
-                       << game().messageWindow()->getNumberOfRunningActions();
+    EXPECT_TRUE(ended) << "the game stopped before its end: your turn " << game().yourTurn()
+                       << ", input " << game().inputEnabled() << ", move under way "
+                       << game().moveInProgress() << ", over " << game().gameOver();
 }
 
 INSTANTIATE_TEST_SUITE_P(
