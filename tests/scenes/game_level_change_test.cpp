@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"
@@ -134,5 +135,18 @@ INSTANTIATE_TEST_SUITE_P(Then, LeftDuringTheEndTest,
                              return std::string(param.param == Then::continueGame ? "Continued"
                                                                                   : "NewGame");
                          });
+
+TEST_F(LevelChangeFixture, DamagedNoteIsLoggedAndDroppedWithoutTouchingTheLevel) {
+    engine::Engine::settings().setStringForKey("cpuLevelChange", "9\x54");
+    engine::Engine::settings().flush();
+    takeLog();
+    openGame(reversi_cpu, "TS");
+    EXPECT_TRUE(
+        logHas(takeLog(), "ReversiGame: the stored level change is damaged and is dropped"));
+    EXPECT_EQ(engine::Engine::settings().getStringForKey("cpuLevelChange", ""), "");
+    EXPECT_EQ(storedLevel(), kLevelBefore);
+    EXPECT_EQ(storedRecord(reversi_cpu), "TS");
+    EXPECT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 2.0));
+}
 
 }  // namespace
