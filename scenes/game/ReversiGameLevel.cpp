@@ -29,9 +29,11 @@ void ReversiGame::recordEndingMove(char move, int playerDiscs, int computerDiscs
 }
 
 void ReversiGame::settleFinishedGame() {
+    // Opening a game drops every note but the one of the game it shows, so a note here is this
+    // game's, even if its ending move did not reach the store.
     const std::optional<PendingLevelChange> change = PendingLevelChange::load();
     int level = 0;
-    if (change && change->finishedRecord == PlatformCalls::getCpuData()) {
+    if (change) {
         level = change->level;
     } else {
         // A finished record without its note (stored by an earlier version of the game).
