@@ -196,14 +196,25 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void startIndicatorSpin();
     void stopIndicatorMotion();
     void retireMarkers(bool moverBlack);
-    void adaptLevelAfterGame();
+    // One-player games: stores the move that ends the game together with the level the game
+    // leads to; the counts are those after the move.
+    void recordEndingMove(char move, int playerDiscs, int computerDiscs);
+    // One-player games: the level of the finished game on show is stored and its record and
+    // note cleared.
+    void settleFinishedGame();
+    // Before a game is opened: completes what the end of a one-player game left unstored when
+    // the process ended. True when the one-player record gained its ending move.
+    bool recoverLevelChange();
+    // A game found over when a turn starts (opened from a record that holds its ending move).
+    void finishGameFoundOver();
     bool onBoardTouchBegan(engine::Touch* touch);
     void onBoardTouchEnded(engine::Touch* touch);
     void applyPlayerMove(int x, int y);
     void showMarker(int cell, bool lesson);
     void disarmWindowButtons();
     void disableWindowButtons();
-    void closeOpenWindow();
+    // The panel's menu and undo buttons take touches (the menu button never in a lesson).
+    void setPanelButtonsOn(bool on);
     bool windowIsOpen() const;
     void styleWindowTexts(float bodyRaise);
     void showPanelForLocalColour(bool localPlaysBlack);
@@ -221,6 +232,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void receivePhoto(engine::RefPtr<engine::Texture2D> texture, bool mine);
     // The rims follow the names' texts and colours; call after either changes.
     void refreshNameHalos();
+    // The menu and undo captions in the host's language, each with a touch area over its word.
+    void refreshPanelCaptions();
     engine::Color3B colourOfSide(bool black) const;
 
     static engine::RefPtr<engine::Scene> m_sharedScene;
@@ -244,6 +257,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     bool fullReplay_ = false;
     bool resultShown_ = false;
     bool quietClose_ = false;
+    // The player has pressed a menu button and the game fades out.
+    bool leaving_ = false;
     char pendingCpuMove_ = 0;
     int cpuLevel_ = 0;
     // Counts the games opened in this scene; a delayed step of an earlier one does nothing.

@@ -80,7 +80,16 @@ void ReversiGame::startCpuTurn() {
     engine::log("%d, %d", cell / 8, cell % 8);
     const char move = reversi::encodeMoveByte(cell);
     if (mode == reversi_cpu) {
-        PlatformCalls::addCpuData(move);
+        reversi::Board after = board_;
+        after.placeDisc(cell, reversi::DiscPlacement::still);
+        if (after.isGameOver()) {
+            // The computer is the mover: the player has the other colour.
+            const bool playerBlack = !board_.blackToMove();
+            recordEndingMove(move, playerBlack ? after.blackCount() : after.whiteCount(),
+                             playerBlack ? after.whiteCount() : after.blackCount());
+        } else {
+            PlatformCalls::addCpuData(move);
+        }
     } else if (mode == reversi_profy) {
         PlatformCalls::addProfyData(move);
     }

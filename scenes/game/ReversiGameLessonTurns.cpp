@@ -54,8 +54,9 @@ void ReversiGame::startLessonYourTurn() {
     } else {
         fadeLessonTextAway();
     }
-    setVariant();
+    // Input opens before the moves are listed, so that a pass found there closes it again.
     inputEnabled_ = true;
+    setVariant();
 }
 
 void ReversiGame::startLessonCpuTurn() {

@@ -128,6 +128,7 @@ bool ReversiGame::init() {
 void ReversiGame::onEnter() {
     engine::Layer::onEnter();
     resultShown_ = false;
+    leaving_ = false;
 
     const reversi_game mode = MainMenu::getReversiLocation();
     switch (mode) {
@@ -154,9 +155,7 @@ void ReversiGame::onEnter() {
     }
 
     refreshNameHalos();
-    if (menuButton_) {
-        menuButton_->setStatus(mode != reversi_lesson);
-    }
+    setPanelButtonsOn(true);
 
     // Every mode but the lesson shows the board 50 points lower; the classic background moves
     // up by as much, so it stays where it was on the screen.
@@ -172,6 +171,7 @@ void ReversiGame::onEnter() {
     }
 
     GameCenter::startReversiGame();
+    refreshPanelCaptions();
     if (skin_ == skin_modern) {
         menuCaption_->setColor(engine::Color3B{0, 0, 0});
         undoCaption_->setColor(engine::Color3B{0, 0, 0});
@@ -244,10 +244,10 @@ void ReversiGame::onExit() {
 }
 
 void ReversiGame::menuPressed(bool fromWindow) {
+    // The game is being left: the board takes no move while it fades out, even if a turn
+    // that was already on its way starts meanwhile.
+    leaving_ = true;
     disarmWindowButtons();
-    if (menuButton_) {
-        menuButton_->setStatus(false);
-    }
     if (!fromWindow && windowIsOpen()) {
         closeWindow(messageWindow_.window());
     }
@@ -261,6 +261,10 @@ void ReversiGame::menuPressed(bool fromWindow) {
         quietClose_ = false;
     } else {
         MainMenu::playTapSound();
+    }
+    // After the window has closed, which turns the panel back on: the game is being left.
+    if (menuButton_) {
+        menuButton_->setStatus(false);
     }
     engine::log("ReversiGame: menuPressed");
     fadeOut();

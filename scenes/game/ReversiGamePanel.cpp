@@ -7,6 +7,7 @@
 #include "app/Localization.h"
 #include "engine/Log.h"
 #include "engine/actions/ActionSteps.h"
+#include "scenes/game/CaptionTouchArea.h"
 #include "scenes/game/PlayerName.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
@@ -21,6 +22,16 @@ std::string countText(int count) {
     std::snprintf(text, sizeof text, "%d", count);
     return text;
 }
+
+// The menu caption's key, numbered like the menu's own extras buttons.
+std::string menuCaptionKey() {
+    char key[32];
+    std::snprintf(key, sizeof key, "%s5", "EXTRAS_BUTTON_");
+    return key;
+}
+
+// How far around its word a caption takes a touch.
+constexpr float kCaptionTouchMargin = 10.0f;
 
 engine::RefPtr<engine::Label> makeLabel(const std::string& text, const char* font, float size) {
     return engine::Label::createWithTTF(text, font, size);
@@ -37,9 +48,8 @@ bool ReversiGame::initLabels() {
     enemyScore_ = makeLabel("", "HelveticaNeueUltraLight.ttf", 100);
     myNameLabel_ = makeLabel(Localization::getString("MY_NAME"), "HelveticaNeueLight.ttf", 24);
     enemyNameLabel_ = makeLabel(Localization::getString("ANON_NAME"), "HelveticaNeueLight.ttf", 24);
-    char menuKey[32];
-    std::snprintf(menuKey, sizeof menuKey, "%s5", "EXTRAS_BUTTON_");
-    menuCaption_ = makeLabel(Localization::getString(menuKey), "HelveticaNeueUltraLight.ttf", 60);
+    menuCaption_ =
+        makeLabel(Localization::getString(menuCaptionKey()), "HelveticaNeueUltraLight.ttf", 60);
     undoCaption_ = makeLabel(Localization::getString("UNDO"), "HelveticaNeueUltraLight.ttf", 60);
     lessonLabel_ = MyLabel::createWithTTF(" ", "HelveticaNeueLight.ttf", 30, -6);
     if (!scoreIndicator_ || !myScore_ || !enemyScore_ || !myNameLabel_ || !enemyNameLabel_ ||
@@ -70,6 +80,19 @@ bool ReversiGame::initLabels() {
     lessonLabel_->setPosition(centreX_, static_cast<float>(boardTopBase_ - 100));
     addChild(lessonLabel_, 4);
     return true;
+}
+
+void ReversiGame::refreshPanelCaptions() {
+    menuCaption_->setString(Localization::getString(menuCaptionKey()));
+    undoCaption_->setString(Localization::getString("UNDO"));
+    // A caption's button lies off its word's centre; its touch area reaches over every letter
+    // however long the word is in the player's language.
+    for (auto [button, caption] : {std::pair{menuButton_.get(), menuCaption_.get()},
+                                   std::pair{undoButton_.get(), undoCaption_.get()}}) {
+        if (button != nullptr) {
+            coverCaption(*button, *caption, kCaptionTouchMargin);
+        }
+    }
 }
 
 void ReversiGame::setScoreData() {
@@ -133,6 +156,7 @@ void ReversiGame::setPlayerData() {
             break;
         case reversi_cpu:
         case reversi_profy:
+        case reversi_lesson:
             myNameLabel_->setString(Localization::getString("MY_NAME"));
             break;
         case reversi_two_players:

@@ -26,7 +26,7 @@ void ReversiGame::setCurrentData(const char* record) {
     if (game == nullptr) {
         return;
     }
-    const std::string data = record != nullptr ? record : "";
+    std::string data = record != nullptr ? record : "";
     game->moveInProgress_ = false;
     game->inputEnabled_ = false;
     game->yourTurn_ = false;
@@ -36,6 +36,10 @@ void ReversiGame::setCurrentData(const char* record) {
         m_sharedScene && engine::Director::getInstance()->getRunningScene() == m_sharedScene.get();
     if (game->fullReplay_ || !sceneRunning) {
         const reversi_game mode = MainMenu::getReversiLocation();
+        if (game->recoverLevelChange() && mode == reversi_cpu) {
+            data = PlatformCalls::getCpuData();
+            game->currentRecord_ = data;
+        }
         // Whatever the previous game still had waiting must not reach the rebuilt board.
         game->dropPendingSteps();
         game->gameOver_ = false;

@@ -1,7 +1,6 @@
 // The turn flow: whose turn it is, the legal-move markers, the board touch that becomes a
 // recorded move, applying a move, the indicator settling, passes and the end of a game.
 #include "app/PlatformCalls.h"
-#include "core/CpuLevels.h"
 #include "core/MoveByte.h"
 #include "engine/Log.h"
 #include "engine/actions/ActionSteps.h"
@@ -109,6 +108,11 @@ void ReversiGame::startIndicatorSpin() {
 
 void ReversiGame::startYourTurn() {
     const reversi_game mode = MainMenu::getReversiLocation();
+    if (mode != reversi_online && board_.isGameOver()) {
+        // Opened from a record that already holds its ending move, whoever made it.
+        finishGameFoundOver();
+        return;
+    }
     if (mode == reversi_lesson) {
         if (yourTurn_) {
             startLessonYourTurn();
@@ -123,6 +127,17 @@ void ReversiGame::startYourTurn() {
     }
     inputEnabled_ = true;
     setVariant();
+}
+
+void ReversiGame::finishGameFoundOver() {
+    gameOver_ = true;
+    inputEnabled_ = false;
+    if (MainMenu::getReversiLocation() == reversi_cpu) {
+        settleFinishedGame();
+    } else {
+        clearRecord();
+    }
+    runTurnStep(0.5f, [this]() { showWin(); });
 }
 
 void ReversiGame::showMarker(int cell, bool lesson) {
@@ -157,9 +172,7 @@ void ReversiGame::setVariant() {
             return;
         }
     } else if (board_.isGameOver()) {
-        gameOver_ = true;
-        clearRecord();
-        runTurnStep(0.5f, [this]() { showWin(); });
+        finishGameFoundOver();
         return;
     }
 
@@ -215,7 +228,8 @@ void ReversiGame::setVariant() {
 bool ReversiGame::onBoardTouchBegan(engine::Touch* touch) {
     showTap(touch);
     const reversi_game mode = MainMenu::getReversiLocation();
-    if (moveInProgress_ || !inputEnabled_ || (!yourTurn_ && mode != reversi_two_players)) {
+    if (leaving_ || moveInProgress_ || !inputEnabled_ ||
+        (!yourTurn_ && mode != reversi_two_players)) {
         return false;
     }
     const engine::Vec2 point = touch->getLocation();
@@ -232,6 +246,12 @@ bool ReversiGame::onBoardTouchBegan(engine::Touch* touch) {
 void ReversiGame::applyPlayerMove(int x, int y) {
     const int cell = reversi::cellIndex(x, y);
     if (!board_.hasVariant(cell)) {
+        return;
+    }
+    if (board_.countFlips(cell) == 0) {
+        // Every legal move turns a disc: a listed cell that turns none belongs to a list of
+        // the other side, and playing it would store an illegal move.
+        engine::log("ReversiGame: cell %d is not a move of the side to move", cell);
         return;
     }
     inputEnabled_ = false;
@@ -265,7 +285,10 @@ void ReversiGame::applyPlayerMove(int x, int y) {
             }
             return;
         }
-        if (recordsMoves(mode)) {
+        if (mode == reversi_cpu) {
+            recordEndingMove(move, moverAfter, opponentAfter);
+            dataSendedSuccessful(move);
+        } else if (recordsMoves(mode)) {
             recordMove(move);
             dataSendedSuccessful(move);
             clearRecord();
@@ -295,14 +318,6 @@ void ReversiGame::retireMarkers(bool moverBlack) {
         marker->runAction(
             sequence({scaleTo(0.15f, classic ? 1.1f : 0.2f), scaleTo(0.15f, 0.0f), hide()}));
     }
-}
-
-void ReversiGame::adaptLevelAfterGame() {
-    const bool playerBlack = yourTurn_ == board_.blackToMove();
-    const int playerDiscs = playerBlack ? board_.blackCount() : board_.whiteCount();
-    const int computerDiscs = playerBlack ? board_.whiteCount() : board_.blackCount();
-    cpuLevel_ = reversi::CpuLevels::adapt(cpuLevel_, playerDiscs, computerDiscs);
-    PlatformCalls::setCpuLevel(cpuLevel_);
 }
 
 void ReversiGame::dataSendedSuccessful(char move) {
@@ -337,9 +352,8 @@ void ReversiGame::dataSendedSuccessful(char move) {
     if (board.isGameOver()) {
         game->gameOver_ = true;
         if (mode == reversi_cpu) {
-            game->adaptLevelAfterGame();
-        }
-        if (recordsMoves(mode)) {
+            game->settleFinishedGame();
+        } else if (recordsMoves(mode)) {
             game->clearRecord();
         }
         game->runTurnStep(flipsEnd, [game]() { game->showWin(); });

@@ -7,9 +7,12 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
+
+using namespace engine::steps;
 
 namespace {
 
@@ -25,6 +28,9 @@ std::string joinedWithBlank(const std::string& first, const std::string& second)
     std::snprintf(joined, sizeof joined, "%s %s", first.c_str(), second.c_str());
     return joined;
 }
+
+// How long the window takes to fade in when it opens.
+constexpr float kWindowFadeIn = 0.25f;
 
 }  // namespace
 
@@ -104,8 +110,29 @@ void ReversiGame::initMessageWindowGraphic(bool firstBackground, bool oneButton,
 }
 
 void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool withSound) {
+    // The window is modal for the panel too: its buttons lie above the window's own touch
+    // area, so they are switched off until it closes.
+    setPanelButtonsOn(false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
+    if (window != messageWindow_.window()) {
+        return;
+    }
+    // The modern buttons are never shown and take touches at any opacity: a tap meant for the
+    // board as the window starts to pop up would land on them. They wait until the window
+    // can be seen, as its own touch area does (a classic button has that gate of its own).
+    TouchableSprite* first = messageWindow_.button1();
+    TouchableSprite* second = messageWindow_.button2();
+    const bool firstUsed = first != nullptr && !first->isDisabled();
+    const bool secondUsed = second != nullptr && !second->isDisabled();
+    disableWindowButtons();
+    const float seen = delaySeconds + kWindowFadeIn * TouchableSprite::touchableOpacity / 255.0f;
+    // On the window itself, so that closing it first (which stops its actions) keeps the
+    // buttons off.
+    window->runAction(sequence({delay(seen), call([first, second, firstUsed, secondUsed]() {
+                                    first->setStatus(firstUsed);
+                                    second->setStatus(secondUsed);
+                                })}));
 }
 
 void ReversiGame::closeWindow(TouchableSprite* window) {
@@ -116,10 +143,22 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
         MainMenu::playTapSound();
     }
     messageWindow_.close(window, windowDimmer_.get());
+    setPanelButtonsOn(true);
 }
 
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     messageWindow_.quickClose(window, windowDimmer_.get());
+    setPanelButtonsOn(true);
+}
+
+void ReversiGame::setPanelButtonsOn(bool on) {
+    if (menuButton_) {
+        // A lesson is left only through its end window.
+        menuButton_->setStatus(on && MainMenu::getReversiLocation() != reversi_lesson);
+    }
+    if (undoButton_) {
+        undoButton_->setStatus(on);
+    }
 }
 
 // The body and the title of the game's own messages look alike in each theme; only the height
@@ -207,17 +246,18 @@ void ReversiGame::showWin() {
         const int mine = localBlack ? board_.blackCount() : board_.whiteCount();
         const int theirs = localBlack ? board_.whiteCount() : board_.blackCount();
         const bool computer = mode == reversi_cpu || mode == reversi_profy;
+        // The phrase follows the local side (player 1 with two players) in every mode.
         if (mine > theirs) {
             title = computer ? withExclamation(Localization::getString("YOU_WIN"))
                              : joinedWithBlank(Localization::getString("PLAYER1_NAME"),
                                                Localization::getString("CPU_WIN"));
-            resultSound = computer ? "reversi_win.mp3" : "reversi_lose.mp3";
+            resultSound = "reversi_win.mp3";
             popSound = false;
         } else if (mine < theirs) {
             title = computer ? withExclamation(Localization::getString("YOU_LOSE"))
                              : joinedWithBlank(Localization::getString("PLAYER2_NAME"),
                                                Localization::getString("CPU_WIN"));
-            resultSound = computer ? "reversi_lose.mp3" : "reversi_win.mp3";
+            resultSound = "reversi_lose.mp3";
             popSound = false;
         } else {
             title = withExclamation(Localization::getString("CPU_DRAW"));

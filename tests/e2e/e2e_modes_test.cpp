@@ -2,7 +2,9 @@
 // and back to the menu, through taps only.
 #include <gtest/gtest.h>
 
+#include "engine/storage/SqliteSettingsStore.h"
 #include "tests/e2e/support/E2eTest.h"
+#include "tests/scenes/GameRecords.h"
 
 namespace {
 
@@ -77,6 +79,89 @@ TEST_F(WholeGames, ProfyPlaysAtTheFixedTopLevel) {
                       {text("YOU_WIN") + "!", text("YOU_LOSE") + "!", text("CPU_DRAW") + "!"});
     EXPECT_EQ(result["store"]["profyData"].asString(), "");
     EXPECT_EQ(session_->finish(), 0) << session_->errors();
+}
+
+// A one-player game saved with the computer to move, whose only move ends the game in its
+// favour, at level 2: continuing it, the computer decides its ending move at once and shows it
+// a second later.
+class EndingMoveRuns : public E2eTest {
+  protected:
+    void SetUp() override {
+        E2eTest::SetUp();
+        auto store = engine::SqliteSettingsStore::open(folder_.path(), [](const std::string&) {});
+        store->setStringForKey("cpuData", records::computerEndsAhead);
+        store->setIntegerForKey("cpuLevel", 2);
+        ASSERT_TRUE(store->flush());
+    }
+
+    // From the menu: the one-player item, then the prompt's answer (0 new game, 1 continue).
+    void openOnePlayer(std::size_t answer) {
+        ProgramSession& session = *session_;
+        session.tap(cx, modernItemY(0));
+        session.wait(0.6);
+        const JsonValue prompt = session.state();
+        ASSERT_TRUE(prompt["window"]["open"].asBool());
+        ASSERT_EQ(prompt["window"]["title"].asString(), text("ONE_PLAYER_GAME_TITLE"));
+        session.tapWindowButton(prompt, answer);
+        session.wait(0.6);
+        ASSERT_EQ(session.state()["scene"].asString(), "game");
+    }
+
+    // The continued game shows its result at once; the level changed once, from 2 to 1.
+    void continueToTheResult() {
+        openOnePlayer(1);
+        session_->wait(1.0);
+        const JsonValue state = session_->state();
+        EXPECT_TRUE(state["window"]["open"].asBool());
+        EXPECT_EQ(state["window"]["title"].asString(), text("YOU_LOSE") + "!");
+        EXPECT_EQ(state["store"]["cpuLevel"].asInt(), 1);
+        EXPECT_EQ(state["store"]["cpuData"].asString(), "");
+    }
+};
+
+TEST_F(EndingMoveRuns, GameLeftBeforeTheComputersEndingMoveShowsStillLowersTheLevelOnce) {
+    ProgramSession& session = startAtMenu();
+    openOnePlayer(1);
+    const JsonValue state = session.state();
+    EXPECT_FALSE(state["window"]["open"].asBool()) << "the ending move is not shown yet";
+    const JsonValue& menu = state["game"]["menuButton"];
+    session.tap(static_cast<float>(menu["x"].asNumber()), static_cast<float>(menu["y"].asNumber()));
+    ASSERT_FALSE(player().waitForScene("menu", 2).isNull());
+    session.wait(0.7);
+    continueToTheResult();
+    EXPECT_EQ(session.finish(), 0) << session.errors();
+}
+
+TEST_F(EndingMoveRuns, ProgramEndedBeforeTheComputersEndingMoveShowsStillLowersTheLevelOnce) {
+    startAtMenu();
+    openOnePlayer(1);
+    EXPECT_EQ(session_->finish(), 0) << session_->errors();
+
+    startAtMenu();
+    continueToTheResult();
+    EXPECT_EQ(session_->finish(), 0) << session_->errors();
+
+    // A new game in a later run finds the level as the finished game left it.
+    ProgramSession& later = startAtMenu();
+    later.tap(cx, modernItemY(0));
+    later.wait(1.0);
+    const JsonValue state = later.state();
+    EXPECT_EQ(state["window"]["title"].asString(), text("CHOOSE_TITLE"));
+    EXPECT_EQ(state["store"]["cpuLevel"].asInt(), 1);
+    EXPECT_EQ(later.finish(), 0) << later.errors();
+}
+
+TEST_F(EndingMoveRuns, NewGameChosenAfterTheProgramEndedBeforeTheEndingMoveShowsLowersTheLevel) {
+    startAtMenu();
+    openOnePlayer(1);
+    EXPECT_EQ(session_->finish(), 0) << session_->errors();
+
+    ProgramSession& session = startAtMenu();
+    openOnePlayer(0);
+    const JsonValue state = session.state();
+    EXPECT_EQ(state["game"]["discs"].size(), 4u);
+    EXPECT_EQ(state["store"]["cpuLevel"].asInt(), 1);
+    EXPECT_EQ(session.finish(), 0) << session.errors();
 }
 
 }  // namespace

@@ -38,6 +38,17 @@ inline constexpr const char* nobodyCanMove =
 inline constexpr const char* twoDirectionFlip = "\x54\x55\x23\x24";
 inline constexpr int twoDirectionFlipCell = 37;
 
+// White (the computer) to move with one empty cell left; whichever way it fills it, white ends
+// ahead.
+inline constexpr const char* computerEndsAhead =
+    "\x45\x35\x25\x36\x23\x14\x37\x55\x16\x22\x56\x53\x03\x13\x63\x04\x54\x02\x26\x24\x12\x11"
+    "\x15\x67\x21\x66\x01\x52\x77\x32\x51\x50\x61\x73\x57\x65\x72\x64\x74\x17\x46\x20\x41\x08"
+    "\x05\x62\x10\x42\x31\x70\x60\x47\x07\x06\x27\x75\x40\x71\x30";
+
+// Black to move with 14 discs on the board and no legal move; white has one. Short enough for
+// a lesson, which ends at the player's turn with 15 discs.
+inline constexpr const char* earlyPlayerPass = "\x45\x55\x23\x46\x47\x37\x66\x42\x41\x57";
+
 // The computer (white) to move after black's opening on cell 44.
 inline constexpr const char* profyToMove = "\x54";
 

@@ -55,6 +55,56 @@ std::filesystem::path makeTemporaryFolder() {
 
 }  // namespace
 
+// A store on the disk of a process that is killed once it has made a given number of writes:
+// the writes after that never reach the disk.
+class GameSceneFixture::KilledSettingsStore final : public engine::SettingsStore {
+  public:
+    KilledSettingsStore(std::unique_ptr<engine::SettingsStore> disk, int writes)
+        : disk_(std::move(disk)), writesLeft_(writes) {}
+
+    int getIntegerForKey(std::string_view key, int defaultValue) override {
+        return disk_->getIntegerForKey(key, defaultValue);
+    }
+    bool getBoolForKey(std::string_view key, bool defaultValue) override {
+        return disk_->getBoolForKey(key, defaultValue);
+    }
+    std::string getStringForKey(std::string_view key, std::string_view defaultValue) override {
+        return disk_->getStringForKey(key, defaultValue);
+    }
+    void setIntegerForKey(std::string_view key, int value) override {
+        if (takeWrite()) {
+            disk_->setIntegerForKey(key, value);
+        }
+    }
+    void setBoolForKey(std::string_view key, bool value) override {
+        if (takeWrite()) {
+            disk_->setBoolForKey(key, value);
+        }
+    }
+    void setStringForKey(std::string_view key, std::string_view value) override {
+        if (takeWrite()) {
+            disk_->setStringForKey(key, value);
+        }
+    }
+    bool flush() override { return disk_->flush(); }
+
+    int refusedWrites() const { return refused_; }
+
+  private:
+    bool takeWrite() {
+        if (writesLeft_ == 0) {
+            ++refused_;
+            return false;
+        }
+        --writesLeft_;
+        return true;
+    }
+
+    std::unique_ptr<engine::SettingsStore> disk_;
+    int writesLeft_;
+    int refused_ = 0;
+};
+
 void GameSceneFixture::useFrameSize(int width, int height) {
     frameOptions() = engine::HeadlessSession::Options{width, height};
 }
@@ -66,8 +116,7 @@ void GameSceneFixture::SetUp() {
     engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(dataDir_));
     PlatformCalls::setStore(&engine::Engine::settings());
     reversi::RandomBitSource::install(&random_);
-    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
-                                            LanguageChoice::Language::english));
+    useLanguage(LanguageChoice::Language::english);
 
     MainMenu::resetSharedState();
     menuStandIn_ = engine::Scene::create();
@@ -86,10 +135,15 @@ void GameSceneFixture::TearDown() {
     ReversiGame::setMainMenuOpener({});
     reversi::RandomBitSource::install(nullptr);
     PlatformCalls::setStore(nullptr);
+    killedStore_ = nullptr;
     engine::Engine::setSettingsStore(nullptr);
     HostBridge::install(nullptr);
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
+}
+
+void GameSceneFixture::useLanguage(LanguageChoice::Language language) {
+    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(), language));
 }
 
 void GameSceneFixture::switchTheme(Theme theme) {
@@ -107,6 +161,40 @@ void GameSceneFixture::switchTheme(Theme theme) {
 
 void GameSceneFixture::openGame(reversi_game mode, const std::string& record, Theme theme) {
     switchTheme(theme);
+    storeRecordOf(mode, record);
+    enterGame(mode, record);
+}
+
+void GameSceneFixture::openGameKilledAfter(int writes, reversi_game mode,
+                                           const std::string& record) {
+    switchTheme(Theme::modern);
+    storeRecordOf(mode, record);
+    killStoreAfter(writes);
+    enterGame(mode, record);
+}
+
+void GameSceneFixture::killStoreAfter(int writes) {
+    auto store =
+        std::make_unique<KilledSettingsStore>(engine::SqliteSettingsStore::open(dataDir_), writes);
+    killedStore_ = store.get();
+    engine::Engine::setSettingsStore(std::move(store));
+    PlatformCalls::setStore(&engine::Engine::settings());
+}
+
+bool GameSceneFixture::storeKilled() const {
+    return killedStore_ != nullptr && killedStore_->refusedWrites() > 0;
+}
+
+void GameSceneFixture::restartOnSameData() {
+    engine::Director::getInstance()->replaceScene(menuStandIn_);
+    step(2);
+    killedStore_ = nullptr;
+    engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(dataDir_));
+    PlatformCalls::setStore(&engine::Engine::settings());
+    MainMenu::resetSharedState();
+}
+
+void GameSceneFixture::storeRecordOf(reversi_game mode, const std::string& record) {
     // The game start path reads the saved game of the mode: it is stored first.
     const char* key = mode == reversi_cpu           ? "cpuData"
                       : mode == reversi_profy       ? "profyData"
@@ -116,6 +204,9 @@ void GameSceneFixture::openGame(reversi_game mode, const std::string& record, Th
         engine::Engine::settings().setStringForKey(key, record);
         engine::Engine::settings().flush();
     }
+}
+
+void GameSceneFixture::enterGame(reversi_game mode, const std::string& record) {
     auto scene = ReversiGame::scene();
     ASSERT_TRUE(scene);
     engine::Director* director = engine::Director::getInstance();

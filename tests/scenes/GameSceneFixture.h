@@ -14,6 +14,7 @@
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
+#include "hosts/desktop/LanguageChoice.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/ReversiGameMode.h"
 
@@ -44,8 +45,20 @@ class GameSceneFixture : public ::testing::Test {
     // Opens a game of the mode from the record, as the game start path does: the game scene
     // replaces the running scene at once and replays the record; one frame lets it enter.
     void openGame(reversi_game mode, const std::string& record, Theme theme = Theme::modern);
+    // As openGame, with a store that takes only `writes` more writes from the moment the game
+    // is opened: what a kill of the process at that moment leaves on disk.
+    void openGameKilledAfter(int writes, reversi_game mode, const std::string& record);
+    // From now on the store takes only `writes` more writes.
+    void killStoreAfter(int writes);
+    // A write has been refused since the store was last killed.
+    bool storeKilled() const;
+    // The program is started again on the same data folder: the game scene has left, and
+    // everything is read from what the store holds on disk.
+    void restartOnSameData();
     // The theme switch of the menu: the game scene is restyled and the choice stored.
     void switchTheme(Theme theme);
+    // The host answers texts in this language from now on (English at the start of a test).
+    void useLanguage(LanguageChoice::Language language);
     // Leaves through the panel's menu button and waits until the menu stands in again.
     void leaveToMenu();
     // Leaves the way the lesson's end window does, for games whose menu button is off.
@@ -104,8 +117,14 @@ class GameSceneFixture : public ::testing::Test {
 
   private:
     void collectSounds();
+    void storeRecordOf(reversi_game mode, const std::string& record);
+    // The game start path's last step: the scene replaces the menu and replays the record.
+    void enterGame(reversi_game mode, const std::string& record);
+
+    class KilledSettingsStore;
 
     std::filesystem::path dataDir_;
+    KilledSettingsStore* killedStore_ = nullptr;
     engine::RefPtr<engine::Scene> menuStandIn_;
     std::vector<PlayedSound> sounds_;
 };

@@ -93,6 +93,54 @@ INSTANTIATE_TEST_SUITE_P(
                                  "reversi_lose.mp3"}),
     [](const auto& param) { return std::string(param.param.name); });
 
+struct ResultSoundCase {
+    const char* name;
+    reversi_game mode;
+    std::string record;
+    int endingCell;
+    const char* title;
+    const char* sound;
+    const char* otherSound;
+};
+
+class ResultSoundTest : public GameSceneFixture,
+                        public ::testing::WithParamInterface<ResultSoundCase> {};
+
+// Player 1 (black, on the panel's left) winning is the local side winning, as against the
+// computer: the rising phrase.
+TEST_P(ResultSoundTest, WinnersPhraseFollowsTheLocalSidesResult) {
+    const ResultSoundCase& c = GetParam();
+    openGame(c.mode, c.record);
+    if (c.mode == reversi_lesson) {
+        ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
+        tapWindowButton(2);  // black
+    }
+    ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 2.0));
+    takeSounds();
+    tapCell(c.endingCell);
+    ASSERT_TRUE(advanceUntil([this] { return windowShown() && game().resultShown(); }, 3.0));
+    EXPECT_EQ(windowTitle(), c.title);
+    int phrases = 0;
+    for (const auto& sound : takeSounds()) {
+        phrases += sound.file == c.sound ? 1 : 0;
+        EXPECT_NE(sound.file, c.otherSound);
+    }
+    EXPECT_EQ(phrases, 1) << c.sound;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Outcomes, ResultSoundTest,
+    ::testing::Values(ResultSoundCase{"TwoPlayersFirstWins", reversi_two_players,
+                                      records::wipeoutWin, records::wipeoutWinCell,
+                                      "Player 1 wins!", "reversi_win.mp3", "reversi_lose.mp3"},
+                      ResultSoundCase{"TwoPlayersSecondWins", reversi_two_players,
+                                      records::fullBoardLoss, records::fullBoardLossCell,
+                                      "Player 2 wins!", "reversi_lose.mp3", "reversi_win.mp3"},
+                      ResultSoundCase{"LessonPlayerWins", reversi_lesson, records::wipeoutWin,
+                                      records::wipeoutWinCell, "Player 1 wins!", "reversi_win.mp3",
+                                      "reversi_lose.mp3"}),
+    [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(TurnFlowTest, PlayerWithoutAMovePassesAndTheComputerStartsAfterOk) {
     openGame(reversi_cpu, records::playerMustPass);
     EXPECT_EQ(storedRecord(reversi_cpu), records::playerMustPass + std::string("\x09"));
