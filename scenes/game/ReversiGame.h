@@ -214,7 +214,7 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void disarmWindowButtons();
     void disableWindowButtons();
     // The panel's menu and undo buttons take touches (the menu button never in a lesson).
-    void setPanelButtonsOn(bool on);
+    void setPanelButtons(bool menuOn, bool undoOn);
     bool windowIsOpen() const;
     void styleWindowTexts(float bodyRaise);
     void showPanelForLocalColour(bool localPlaysBlack);

@@ -155,7 +155,7 @@ void ReversiGame::onEnter() {
     }
 
     refreshNameHalos();
-    setPanelButtonsOn(true);
+    setPanelButtons(true, true);
 
     // Every mode but the lesson shows the board 50 points lower; the classic background moves
     // up by as much, so it stays where it was on the screen.

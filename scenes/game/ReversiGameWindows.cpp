@@ -110,9 +110,11 @@ void ReversiGame::initMessageWindowGraphic(bool firstBackground, bool oneButton,
 }
 
 void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool withSound) {
-    // The window is modal for the panel too: its buttons lie above the window's own touch
-    // area, so they are switched off until it closes.
-    setPanelButtonsOn(false);
+    // The window is modal for the panel's Undo. The panel's Menu is switched off only under a
+    // window that offers its own way to the menu (the result, the lesson's end), which would
+    // otherwise leave twice; from the colour choice or a notice the player may still leave,
+    // closing the window on the way.
+    setPanelButtons(/*menuOn=*/!resultShown_, /*undoOn=*/false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
     if (window != messageWindow_.window()) {
@@ -143,21 +145,21 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
         MainMenu::playTapSound();
     }
     messageWindow_.close(window, windowDimmer_.get());
-    setPanelButtonsOn(true);
+    setPanelButtons(true, true);
 }
 
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     messageWindow_.quickClose(window, windowDimmer_.get());
-    setPanelButtonsOn(true);
+    setPanelButtons(true, true);
 }
 
-void ReversiGame::setPanelButtonsOn(bool on) {
+void ReversiGame::setPanelButtons(bool menuOn, bool undoOn) {
     if (menuButton_) {
         // A lesson is left only through its end window.
-        menuButton_->setStatus(on && MainMenu::getReversiLocation() != reversi_lesson);
+        menuButton_->setStatus(menuOn && MainMenu::getReversiLocation() != reversi_lesson);
     }
     if (undoButton_) {
-        undoButton_->setStatus(on);
+        undoButton_->setStatus(undoOn);
     }
 }
 

@@ -66,6 +66,21 @@ TEST_F(PanelTest, OpenResultWindowLeavesThePanelsButtonsQuietAndItsOwnMenuLeaves
     EXPECT_EQ(taps, 1);
 }
 
+// The colour choice offers no way to the menu of its own: the panel's Menu still leaves,
+// closing the window on the way, while Undo stays quiet under it.
+TEST_F(PanelTest, PanelsMenuLeavesFromTheColourChoiceAndUndoStaysQuiet) {
+    openGame(reversi_cpu, "");
+    ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 2.0));
+    takeLog();
+    tapUndoButton();
+    advance(0.1);
+    EXPECT_TRUE(windowShown());
+    tapMenuButton();
+    advance(0.6);
+    EXPECT_TRUE(logHas(takeLog(), "ReversiGame: menuPressed"));
+    EXPECT_NE(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
+}
+
 TEST_F(PanelTest, OpeningWindowTakesNoButtonTapBeforeItCanBeSeen) {
     openGame(reversi_cpu, records::wipeoutWin, Theme::modern);
     ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 1.0));
