@@ -339,8 +339,10 @@ void Director::render() {
             fadeTargetGeneration_ = Engine::renderGeneration();
         }
         if (fadeTarget_ != 0 && device->setTarget(fadeTarget_)) {
+            // Opaque, as the screen is: where the incoming scene draws nothing it fades to
+            // the black it will show, instead of keeping the outgoing scene to the end.
             device->setClip(nullptr);
-            device->clear(Color4B(0, 0, 0, 0));
+            device->clear(Color4B(0, 0, 0, 255));
             device->setClip(&viewport);
             if (runningScene_) {
                 drawScene(renderer, runningScene_.get());

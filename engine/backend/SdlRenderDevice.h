@@ -40,6 +40,8 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::map<TextureHandle, SDL_Texture*> textures_;
+    // SDL's software renderer: large textured triangles need its rectangle copies.
+    bool software_ = false;
     TextureHandle nextHandle_ = 1;
 };
 
