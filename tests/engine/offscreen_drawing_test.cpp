@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 #include "engine/Director.h"
@@ -79,6 +80,10 @@ struct FrameSize {
     int width;
     int height;
 };
+
+void PrintTo(const FrameSize& size, std::ostream* os) {
+    *os << size.width << "x" << size.height << " frame";
+}
 
 class OffscreenDrawing : public ::testing::TestWithParam<FrameSize> {
   protected:
