@@ -381,6 +381,13 @@ void Director::handleTouchDown(int id, Vec2 pixel) {
         handleTouchCancel(id);
     }
     Vec2 point = convertPixelToDesign(pixel);
+    // A touch on the bars around the picture is no touch of the scene's, even where a node
+    // lies beyond the design area; its later events find no touch and go nowhere either.
+    const Size design = getDesignResolutionSize();
+    if (!(point.x >= 0.0f && point.x <= design.width && point.y >= 0.0f &&
+          point.y <= design.height)) {
+        return;
+    }
     RefPtr<Touch> touch = makeRef<Touch>(id, point, getWinSize().height);
     touches_[id] = touch;
     redrawRequested_ = true;
