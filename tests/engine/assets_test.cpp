@@ -129,6 +129,12 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
         {"no_texture_name", atlasPlist("", frame("a.png", 0, 0, 8, 8))},
         {"missing_texture", atlasPlist("nowhere.png", frame("a.png", 0, 0, 8, 8))},
         {"texture_outside", atlasPlist("../test_atlas.png", frame("a.png", 0, 0, 8, 8))},
+        // A name cut short by a NUL byte would name another file than the atlas says.
+        {"texture_name_with_nul",
+         atlasPlist(std::string("test_atlas.png\0.txt", 19), frame("a.png", 0, 0, 8, 8))},
+        {"texture_name_of_nul", atlasPlist(std::string(1, '\0'), frame("a.png", 0, 0, 8, 8))},
+        {"texture_name_with_nul_entity",
+         atlasPlist("test_atlas.png&#0;.txt", frame("a.png", 0, 0, 8, 8))},
         {"frame_outside_texture",
          atlasPlist("test_atlas.png", frame("a.png", 0, 0, 8, 8) + frame("b.png", 60, 0, 8, 8))},
         {"negative_frame", atlasPlist("test_atlas.png", frame("a.png", -4, 0, 8, 8))},
