@@ -122,7 +122,8 @@ class Director {
     void finishTransition();
     void update(double dt);
     void render();
-    void drawScene(Renderer& renderer, Scene* scene);
+    // `pixelScale` shrinks the drawing for an off-screen frame smaller than the output.
+    void drawScene(Renderer& renderer, Scene* scene, float pixelScale = 1.0f);
     Touch* touchFor(int id);
 
     RefPtr<Scene> runningScene_;

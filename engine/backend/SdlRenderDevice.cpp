@@ -22,6 +22,12 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* ownedSurfa
     SDL_RendererInfo info;
     if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
         software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        const int sides[2] = {info.max_texture_width, info.max_texture_height};
+        for (int side : sides) {
+            if (side > 0 && (maxTextureSide_ == 0 || side < maxTextureSide_)) {
+                maxTextureSide_ = side;
+            }
+        }
     }
 }
 
@@ -37,17 +43,23 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
 }
 
+// SDL answers with the size of the target while one is set; the scenes drawn into it are
+// laid out for the screen all the same.
 int SdlRenderDevice::outputWidth() const {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    int width = screenWidth_;
+    int height = screenHeight_;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
     return width;
 }
 
 int SdlRenderDevice::outputHeight() const {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    int width = screenWidth_;
+    int height = screenHeight_;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
     return height;
 }
 
@@ -73,6 +85,9 @@ RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
 void SdlRenderDevice::destroyTexture(TextureHandle handle) {
     auto it = textures_.find(handle);
     if (it != textures_.end()) {
+        if (handle == target_) {
+            setTarget(0);
+        }
         SDL_DestroyTexture(it->second);
         textures_.erase(it);
     }
@@ -89,6 +104,7 @@ RenderDevice::TextureHandle SdlRenderDevice::createTargetTexture(int width, int 
         return 0;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureHandle handle = nextHandle_++;
     textures_[handle] = texture;
     return handle;
@@ -103,7 +119,14 @@ bool SdlRenderDevice::setTarget(TextureHandle target) {
         }
         texture = it->second;
     }
-    return SDL_SetRenderTarget(renderer_, texture) == 0;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &screenWidth_, &screenHeight_);
+    }
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) {
+        return false;
+    }
+    target_ = target;
+    return true;
 }
 
 void SdlRenderDevice::clear(Color4B color) {
@@ -393,8 +416,9 @@ void SdlRenderDevice::present() {
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {
-    const int width = outputWidth();
-    const int height = outputHeight();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width <= 0 || height <= 0) {
         return false;
     }

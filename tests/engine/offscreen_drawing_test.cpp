@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <ostream>
 #include <string>
 
+#include "engine/Backend.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/HeadlessSession.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -154,6 +157,80 @@ TEST_P(OffscreenDrawing, LargeTurnedPictureShowsItsBlocksInPlace) {
                 << "block " << bx << "," << by;
         }
     }
+}
+
+// A drawing device like a graphics card whose textures are at most `limit` pixels a side.
+class SmallTextureDevice final : public RenderDevice {
+  public:
+    SmallTextureDevice(std::unique_ptr<RenderDevice> inner, int limit)
+        : inner_(std::move(inner)), limit_(limit) {}
+    int outputWidth() const override { return inner_->outputWidth(); }
+    int outputHeight() const override { return inner_->outputHeight(); }
+    int maxTextureSide() const override { return limit_; }
+    TextureHandle createTexture(const Image& image) override {
+        return image.width > limit_ || image.height > limit_ ? 0 : inner_->createTexture(image);
+    }
+    void destroyTexture(TextureHandle texture) override { inner_->destroyTexture(texture); }
+    TextureHandle createTargetTexture(int width, int height) override {
+        ++targetsAsked;
+        return width > limit_ || height > limit_ ? 0 : inner_->createTargetTexture(width, height);
+    }
+    bool setTarget(TextureHandle target) override { return inner_->setTarget(target); }
+    void clear(Color4B color) override { inner_->clear(color); }
+    void setClip(const PixelRect* rect) override { inner_->setClip(rect); }
+    void fillRect(float x, float y, float width, float height, Color4B color,
+                  BlendMode blend) override {
+        inner_->fillRect(x, y, width, height, color, blend);
+    }
+    void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
+                       int vertexCount, const int* indices, int indexCount) override {
+        inner_->drawTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
+    }
+    void present() override { inner_->present(); }
+    bool readPixels(Image& out) override { return inner_->readPixels(out); }
+
+    int targetsAsked = 0;
+
+  private:
+    std::unique_ptr<RenderDevice> inner_;
+    int limit_;
+};
+
+TEST(OffscreenDrawingOnSmallTextures, FadeOfAFrameLargerThanATextureStillBlends) {
+    setLogEcho(false);
+    HeadlessSession session({1080, 2400});
+    ASSERT_TRUE(session.isReady());
+    Backend* backend = Engine::backend();
+    auto device = std::make_unique<SmallTextureDevice>(std::move(backend->render), 1024);
+    SmallTextureDevice* small = device.get();
+    backend->render = std::move(device);
+    Engine::installBackend(backend);  // everything starts again on the new device
+
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(designWidth, designHeight);
+    director->runWithScene(blockScene(false));
+    session.stepFrame();
+    const Image before = session.captureFrame();
+    director->replaceScene(blockScene(true), 0.5f);
+    session.stepFrames(16);
+    const Image middle = session.captureFrame();
+    session.stepFrames(15);
+    const Image after = session.captureFrame();
+    EXPECT_GT(small->targetsAsked, 0);
+    for (int by = 0; by < blocks; ++by) {
+        for (int bx = 0; bx < blocks; ++bx) {
+            const Color4B a = pixelOfBlock(before, bx, by);
+            const Color4B b = pixelOfBlock(after, bx, by);
+            auto mix = [](int from, int to) {
+                return static_cast<std::uint8_t>((from * 127 + to * 128 + 127) / 255);
+            };
+            ASSERT_LE(channelGap(pixelOfBlock(middle, bx, by),
+                                 Color4B(mix(a.r, b.r), mix(a.g, b.g), mix(a.b, b.b), 255)),
+                      4)
+                << "block " << bx << "," << by;
+        }
+    }
+    takeRecordedLog();
 }
 
 INSTANTIATE_TEST_SUITE_P(DeviceFrames, OffscreenDrawing,
