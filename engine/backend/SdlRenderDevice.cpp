@@ -188,7 +188,7 @@ DeviceVertex midpoint(const DeviceVertex& a, const DeviceVertex& b) {
 }
 
 // The rectangle two triangles make when together they are an unturned picture: corners on
-// a box, texture coordinates along its sides, one colour. Source corners in texture units.
+// a box, texture coordinates (0..1) along its sides, one colour.
 struct UprightQuad {
     float left, top, right, bottom;
     float uLeft, vTop, uRight, vBottom;
@@ -306,7 +306,7 @@ void drawInPieces(SDL_Renderer* renderer, SDL_Texture* texture, const DeviceVert
                   const DeviceVertex& b, const DeviceVertex& c, int textureWidth, int textureHeight,
                   int depth) {
     // A turned picture too large for the sums: halve its longest side until the pieces fit.
-    constexpr int deepest = 24;
+    constexpr int deepest = 16;
     if (depth >= deepest || softwareTexelSumsFit(a, b, c, textureWidth, textureHeight)) {
         const DeviceVertex corners[3] = {a, b, c};
         renderGeometry(renderer, texture, corners, 3, nullptr, 3);
@@ -340,10 +340,15 @@ void drawTexturedInSoftware(SDL_Renderer* renderer, SDL_Texture* texture,
     int textureHeight = 0;
     SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
     const int triangles = indexCount / 3;
+    for (int i = 0; i < triangles * 3; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            // SDL refuses such a list; it never comes from the renderer.
+            renderGeometry(renderer, texture, vertices, vertexCount, indices, indexCount);
+            return;
+        }
+    }
     auto fits = [&](const int* t) {
-        return t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && t[0] < vertexCount && t[1] < vertexCount &&
-               t[2] < vertexCount &&
-               softwareTexelSumsFit(vertices[t[0]], vertices[t[1]], vertices[t[2]], textureWidth,
+        return softwareTexelSumsFit(vertices[t[0]], vertices[t[1]], vertices[t[2]], textureWidth,
                                     textureHeight);
     };
     // Runs of triangles that fit go to SDL as they are, in one call each; the others are
@@ -363,10 +368,6 @@ void drawTexturedInSoftware(SDL_Renderer* renderer, SDL_Texture* texture,
         }
         std::optional<UprightQuad> quad =
             pair ? uprightQuad(vertices, corners) : std::optional<UprightQuad>();
-        if (quad &&
-            (corners[3] >= vertexCount || corners[4] >= vertexCount || corners[5] >= vertexCount)) {
-            quad.reset();
-        }
         if (!quad && fits(corners)) {
             continue;  // only the next one is too large; it comes in its turn
         }
