@@ -296,13 +296,18 @@ void Director::redraw() {
     render();
 }
 
-void Director::drawScene(Renderer& renderer, Scene* scene) {
+void Director::drawScene(Renderer& renderer, Scene* scene, float pixelScale) {
     Size design = getDesignResolutionSize();
     float scale = getContentScale();
     Size frame = getFrameSize();
     float left = (frame.width - design.width * scale) * 0.5f;
     float top = (frame.height - design.height * scale) * 0.5f;
-    AffineTransform designToPixels{scale, 0.0f, 0.0f, -scale, left, top + design.height * scale};
+    AffineTransform designToPixels{scale * pixelScale,
+                                   0.0f,
+                                   0.0f,
+                                   -scale * pixelScale,
+                                   left * pixelScale,
+                                   (top + design.height * scale) * pixelScale};
     scene->visit(renderer, designToPixels, 255, Color3B::white(), false, false);
     renderer.flush();
 }
@@ -328,22 +333,45 @@ void Director::render() {
         drawScene(renderer, outgoingScene_.get());
         const int width = device->outputWidth();
         const int height = device->outputHeight();
-        if (fadeTarget_ == 0 || fadeTargetWidth_ != width || fadeTargetHeight_ != height ||
+        // A frame larger than the device's largest texture is drawn off-screen at the largest
+        // size it takes, and stretched back.
+        float pixelScale = 1.0f;
+        if (const int limit = device->maxTextureSide();
+            limit > 0 && (width > limit || height > limit)) {
+            pixelScale = std::min(static_cast<float>(limit) / static_cast<float>(width),
+                                  static_cast<float>(limit) / static_cast<float>(height));
+        }
+        const int targetWidth =
+            std::max(1, static_cast<int>(std::floor(static_cast<float>(width) * pixelScale)));
+        const int targetHeight =
+            std::max(1, static_cast<int>(std::floor(static_cast<float>(height) * pixelScale)));
+        if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth ||
+            fadeTargetHeight_ != targetHeight ||
             fadeTargetGeneration_ != Engine::renderGeneration()) {
             if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
                 device->destroyTexture(fadeTarget_);
             }
-            fadeTarget_ = device->createTargetTexture(width, height);
-            fadeTargetWidth_ = width;
-            fadeTargetHeight_ = height;
+            fadeTarget_ = device->createTargetTexture(targetWidth, targetHeight);
+            fadeTargetWidth_ = targetWidth;
+            fadeTargetHeight_ = targetHeight;
             fadeTargetGeneration_ = Engine::renderGeneration();
         }
         if (fadeTarget_ != 0 && device->setTarget(fadeTarget_)) {
+            // Opaque, as the screen is: where the incoming scene draws nothing it fades to
+            // the black it will show, instead of keeping the outgoing scene to the end.
             device->setClip(nullptr);
-            device->clear(Color4B(0, 0, 0, 0));
-            device->setClip(&viewport);
+            device->clear(Color4B(0, 0, 0, 255));
+            PixelRect targetViewport = viewport;
+            if (pixelScale != 1.0f) {
+                auto shrink = [pixelScale](int value) {
+                    return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
+                };
+                targetViewport = {shrink(viewport.x), shrink(viewport.y), shrink(viewport.width),
+                                  shrink(viewport.height)};
+            }
+            device->setClip(&targetViewport);
             if (runningScene_) {
-                drawScene(renderer, runningScene_.get());
+                drawScene(renderer, runningScene_.get(), pixelScale);
             }
             device->setTarget(0);
             device->setClip(&viewport);
@@ -379,6 +407,13 @@ void Director::handleTouchDown(int id, Vec2 pixel) {
         handleTouchCancel(id);
     }
     Vec2 point = convertPixelToDesign(pixel);
+    // A touch on the bars around the picture is no touch of the scene's, even where a node
+    // lies beyond the design area; its later events find no touch and go nowhere either.
+    const Size design = getDesignResolutionSize();
+    if (!(point.x >= 0.0f && point.x <= design.width && point.y >= 0.0f &&
+          point.y <= design.height)) {
+        return;
+    }
     RefPtr<Touch> touch = makeRef<Touch>(id, point, getWinSize().height);
     touches_[id] = touch;
     redrawRequested_ = true;

@@ -99,7 +99,8 @@ class Director {
     // running nodes, a scene waiting to take over, a cross-fade, or a redraw request.
     bool needsFrames() const;
     void requestRedraw() { redrawRequested_ = true; }
-    // Touches in output pixels (y down).
+    // Touches in output pixels (y down). One that begins on the bars outside the design area
+    // is dropped, with everything that follows it.
     void handleTouchDown(int id, Vec2 pixel);
     void handleTouchMove(int id, Vec2 pixel);
     void handleTouchUp(int id, Vec2 pixel);
@@ -121,7 +122,8 @@ class Director {
     void finishTransition();
     void update(double dt);
     void render();
-    void drawScene(Renderer& renderer, Scene* scene);
+    // `pixelScale` shrinks the drawing for an off-screen frame smaller than the output.
+    void drawScene(Renderer& renderer, Scene* scene, float pixelScale = 1.0f);
     Touch* touchFor(int id);
 
     RefPtr<Scene> runningScene_;

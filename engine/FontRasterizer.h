@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "engine/Image.h"
@@ -15,6 +16,10 @@ class FontRasterizer {
     // Height of one line (ascent + descent), in pixels.
     virtual int lineHeight(const std::string& path, int pixelSize) = 0;
     virtual int lineWidth(const std::string& path, int pixelSize, const std::string& text) = 0;
+    // Bytes of the longest beginning of the text, ending between two characters, that is at
+    // most maxWidth pixels wide.
+    virtual std::size_t fittingLength(const std::string& path, int pixelSize,
+                                      const std::string& text, int maxWidth) = 0;
     // White glyphs on transparent, lineWidth × lineHeight; empty for an empty line.
     virtual bool renderLine(const std::string& path, int pixelSize, const std::string& text,
                             Image& out) = 0;

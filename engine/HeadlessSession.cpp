@@ -1,6 +1,7 @@
 #include "engine/HeadlessSession.h"
 
 #include <cmath>
+#include <limits>
 
 #include "engine/Director.h"
 #include "engine/Engine.h"
@@ -53,10 +54,19 @@ int HeadlessSession::framesFor(double seconds, double step) {
     if (!(seconds > 0.0) || !(step > 0.0)) {
         return 0;
     }
-    return static_cast<int>(std::llround(seconds / step));
+    // Beyond the int range the count would wrap round to a short or negative one.
+    const double frames = std::round(seconds / step);
+    return frames < static_cast<double>(std::numeric_limits<int>::max())
+               ? static_cast<int>(frames)
+               : std::numeric_limits<int>::max();
 }
 
 void HeadlessSession::advance(double seconds) {
+    if (seconds > longestAdvanceSeconds) {
+        log("Headless: an advance by %g s refused; at most %g s at a time", seconds,
+            longestAdvanceSeconds);
+        return;
+    }
     stepFrames(framesFor(seconds, frameStep()));
 }
 

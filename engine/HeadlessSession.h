@@ -35,8 +35,9 @@ class HeadlessSession {
     void stepFrame();
     void stepFrames(int count);
     // Advances by whole frames until at least `seconds` have passed (rounded to the nearest
-    // frame): wait 0.5 is 30 frames at 60 per second.
+    // frame): wait 0.5 is 30 frames at 60 per second. More than a day is refused (logged).
     void advance(double seconds);
+    static constexpr double longestAdvanceSeconds = 86400.0;
     static int framesFor(double seconds, double frameStep);
 
     // A touch at a point in design points, delivered before the next frame (id 0 unless given).

@@ -154,11 +154,27 @@ void Label::layout() {
     const int pixelSize = pixelSizeFor(fontSize_, 1.0f);
     lineHeight_ =
         fonts != nullptr ? static_cast<float>(fonts->lineHeight(fontPath_, pixelSize)) : 0.0f;
+    const float limit = static_cast<float>(maxTextureSide);
+    if (lineHeight_ > 0.0f && lineHeight_ * static_cast<float>(lines_.size()) > limit) {
+        const std::size_t kept =
+            std::max<std::size_t>(1, static_cast<std::size_t>(limit / lineHeight_));
+        log("Label: a text of %zu lines is taller than %d points; cut to its first %zu lines",
+            lines_.size(), maxTextureSide, kept);
+        lines_.resize(kept);
+    }
     textWidth_ = 0.0f;
-    for (const std::string& line : lines_) {
+    for (std::string& line : lines_) {
         float width = fonts != nullptr && !line.empty()
                           ? static_cast<float>(fonts->lineWidth(fontPath_, pixelSize, line))
                           : 0.0f;
+        if (width > limit) {
+            const std::size_t bytes = line.size();
+            line.resize(fonts->fittingLength(fontPath_, pixelSize, line, maxTextureSide));
+            log("Label: a line of %zu bytes is wider than %d points; cut to %zu bytes", bytes,
+                maxTextureSide, line.size());
+            width = line.empty() ? 0.0f
+                                 : static_cast<float>(fonts->lineWidth(fontPath_, pixelSize, line));
+        }
         lineWidths_.push_back(width);
         textWidth_ = std::max(textWidth_, width);
     }
@@ -170,14 +186,24 @@ void Label::layout() {
     Director::getInstance()->requestRedraw();
 }
 
-void Label::rasterize(float scale) {
+void Label::rasterize(float screenScale) {
     textureDirty_ = false;
-    rasterScale_ = scale;
+    rasterScale_ = screenScale;
     texture_ = nullptr;
     FontRasterizer* fonts = Engine::fontRasterizer();
     const Size& size = getContentSize();
-    const int width = static_cast<int>(std::ceil(size.width * scale));
-    const int height = static_cast<int>(std::ceil(size.height * scale));
+    // A label larger than the largest picture on this screen is drawn from a coarser one.
+    const float limit = static_cast<float>(maxTextureSide);
+    float scale = screenScale;
+    if (size.width * scale > limit || size.height * scale > limit) {
+        scale = std::min(limit / size.width, limit / size.height);
+        log("Label: %g x %g points are more than a %d pixel picture holds at %g pixels a point; "
+            "drawn at %g",
+            static_cast<double>(size.width), static_cast<double>(size.height), maxTextureSide,
+            static_cast<double>(screenScale), static_cast<double>(scale));
+    }
+    const int width = std::min(maxTextureSide, static_cast<int>(std::ceil(size.width * scale)));
+    const int height = std::min(maxTextureSide, static_cast<int>(std::ceil(size.height * scale)));
     if (fonts == nullptr || width <= 0 || height <= 0) {
         return;
     }

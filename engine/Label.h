@@ -43,11 +43,16 @@ class Label : public Node {
     // Height of one line in points.
     float getLineHeight() const { return lineHeight_; }
 
+    // The label's picture is at most this many pixels a side, and its text at most this many
+    // points: longer lines are cut and lines beyond are dropped (logged); a label drawn
+    // larger than the limit on a dense screen is drawn from a coarser picture.
+    static constexpr int maxTextureSide = 4096;
+
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
   private:
     void layout();
-    void rasterize(float scale);
+    void rasterize(float screenScale);
 
     std::string text_;
     std::string fontName_;

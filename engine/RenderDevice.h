@@ -33,9 +33,12 @@ class RenderDevice {
 
     virtual ~RenderDevice() = default;
 
+    // The screen's size in pixels, also while a target is drawn into.
     virtual int outputWidth() const = 0;
     virtual int outputHeight() const = 0;
 
+    // The longest side of a texture (or target) the device makes; 0 when it sets no limit.
+    virtual int maxTextureSide() const { return 0; }
     virtual TextureHandle createTexture(const Image& image) = 0;
     virtual void destroyTexture(TextureHandle texture) = 0;
     // A texture that can be drawn into (setTarget) and then drawn like any other.

@@ -164,6 +164,10 @@ void ScriptRunner::registerBuiltIns() {
             error = "wait needs a number of seconds, 0 or more";
             return false;
         }
+        if (seconds > HeadlessSession::longestAdvanceSeconds) {
+            error = "wait takes at most 86400 seconds (one day) at a time";
+            return false;
+        }
         c.session.advance(seconds);
         return true;
     });
@@ -211,6 +215,12 @@ void ScriptRunner::registerBuiltIns() {
     registerTouchCommand("tap", false, false, [](HeadlessSession& session, Vec2 point) {
         session.touchDown(point);
         session.stepFrame();
+        session.touchUp(point);
+        session.stepFrame();
+    });
+    // Both events before one frame, as a quick click of a mouse can arrive.
+    registerTouchCommand("click", false, false, [](HeadlessSession& session, Vec2 point) {
+        session.touchDown(point);
         session.touchUp(point);
         session.stepFrame();
     });

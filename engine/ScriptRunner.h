@@ -17,13 +17,15 @@ class HeadlessSession;
 // (a pipe works), each answer flushed at once. Built-in commands (coordinates in design
 // points, origin bottom-left, y up):
 //
-//   wait SECONDS   advance whole frames for that long (rounded to the nearest frame)
+//   wait SECONDS   advance whole frames for that long (rounded to the nearest frame), at
+//                  most a day
 //   frames N       advance N frames
 //   down X Y       a touch begins at (X, Y), then one frame runs
 //   move X Y       the touch moves there, then one frame runs
 //   up X Y         the touch ends there, then one frame runs
 //   cancel         the touch is cancelled, then one frame runs
 //   tap X Y        down then up at the same point on consecutive frames (two frames)
+//   click X Y      down and up at the same point together, then one frame
 //   shot FILE.png  writes the current frame as a PNG picture
 //   log            prints the log lines written since the last `log` as one JSON array
 //   sounds         prints the effects started since the last `sounds` as a JSON array of

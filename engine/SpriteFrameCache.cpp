@@ -46,18 +46,18 @@ std::optional<double> numberOf(plist_t node) {
     }
 }
 
+// The whole string, NUL bytes and all: the library's copying call stops the program on a
+// string that holds one.
 std::optional<std::string> stringOf(plist_t node) {
     if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
         return std::nullopt;
     }
-    char* value = nullptr;
-    plist_get_string_val(node, &value);
+    std::uint64_t length = 0;
+    const char* value = plist_get_string_ptr(node, &length);
     if (value == nullptr) {
         return std::nullopt;
     }
-    std::string result(value);
-    std::free(value);
-    return result;
+    return std::string(value, static_cast<std::size_t>(length));
 }
 
 plist_t dictItem(plist_t dict, const char* key) {
@@ -103,6 +103,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     std::optional<std::string> textureName = stringOf(dictItem(metadata, "texture"));
     if (!textureName || textureName->empty()) {
         return malformed("metadata has no texture name");
+    }
+    if (textureName->find('\0') != std::string::npos) {
+        return malformed("the texture name holds a NUL byte");
     }
     if (!FileUtils::isSafeRelativeName(*textureName)) {
         return malformed("texture name '" + *textureName + "' does not lie beside the atlas");

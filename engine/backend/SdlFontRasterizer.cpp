@@ -70,6 +70,26 @@ int SdlFontRasterizer::lineWidth(const std::string& path, int pixelSize, const s
     return width;
 }
 
+std::size_t SdlFontRasterizer::fittingLength(const std::string& path, int pixelSize,
+                                             const std::string& text, int maxWidth) {
+    TTF_Font* f = font(path, pixelSize, nullptr);
+    int extent = 0;
+    int characters = 0;
+    if (f == nullptr || text.empty() || maxWidth <= 0 ||
+        TTF_MeasureUTF8(f, text.c_str(), maxWidth, &extent, &characters) != 0) {
+        return 0;
+    }
+    // Counted in characters: step over that many, each a lead byte and its continuations.
+    std::size_t bytes = 0;
+    for (int i = 0; i < characters && bytes < text.size(); ++i) {
+        ++bytes;
+        while (bytes < text.size() && (static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) {
+            ++bytes;
+        }
+    }
+    return bytes;
+}
+
 bool SdlFontRasterizer::renderLine(const std::string& path, int pixelSize, const std::string& text,
                                    Image& out) {
     TTF_Font* f = font(path, pixelSize, nullptr);

@@ -21,6 +21,8 @@ class SdlFontRasterizer final : public FontRasterizer {
     bool canOpen(const std::string& path, int pixelSize, std::string& error) override;
     int lineHeight(const std::string& path, int pixelSize) override;
     int lineWidth(const std::string& path, int pixelSize, const std::string& text) override;
+    std::size_t fittingLength(const std::string& path, int pixelSize, const std::string& text,
+                              int maxWidth) override;
     bool renderLine(const std::string& path, int pixelSize, const std::string& text,
                     Image& out) override;
 

@@ -3,7 +3,12 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 namespace engine {
 
@@ -58,10 +63,38 @@ bool SdlImageCodec::savePng(const Image& image, const std::string& path, std::st
         error = SDL_GetError();
         return false;
     }
-    int result = IMG_SavePNG(surface, path.c_str());
+    // Encoded in memory first: the library's own file writing does not notice a write that
+    // fails (a full disk), so the file is written here, where every step is checked. Deflate
+    // never grows the rows by more than a few per mille.
+    const std::size_t raw = image.pixels.size() + static_cast<std::size_t>(image.height);
+    std::vector<unsigned char> encoded(raw + raw / 100 + 65536);
+    SDL_RWops* memory = SDL_RWFromMem(encoded.data(), static_cast<int>(encoded.size()));
+    int result = memory != nullptr ? IMG_SavePNG_RW(surface, memory, 0) : -1;
+    const Sint64 length = memory != nullptr ? SDL_RWtell(memory) : -1;
+    if (memory != nullptr) {
+        SDL_RWclose(memory);
+    }
     SDL_FreeSurface(surface);
-    if (result != 0) {
+    if (result != 0 || length <= 0) {
         error = IMG_GetError();
+        return false;
+    }
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const std::size_t size = static_cast<std::size_t>(length);
+    const bool written = std::fwrite(encoded.data(), 1, size, file) == size;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = std::strerror(written ? errno : writeError);
+        // A picture cut short is not left behind (a device such as /dev/full stays).
+        std::error_code ignored;
+        if (std::filesystem::is_regular_file(path, ignored)) {
+            std::filesystem::remove(path, ignored);
+        }
         return false;
     }
     return true;

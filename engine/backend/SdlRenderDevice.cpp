@@ -2,7 +2,14 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <optional>
 
 #include "engine/Log.h"
 
@@ -11,7 +18,18 @@ namespace engine {
 static_assert(sizeof(Color4B) == sizeof(SDL_Color), "vertex colours are handed to SDL as they are");
 
 SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* ownedSurface)
-    : renderer_(renderer), surface_(ownedSurface) {}
+    : renderer_(renderer), surface_(ownedSurface) {
+    SDL_RendererInfo info;
+    if (renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0) {
+        software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+        const int sides[2] = {info.max_texture_width, info.max_texture_height};
+        for (int side : sides) {
+            if (side > 0 && (maxTextureSide_ == 0 || side < maxTextureSide_)) {
+                maxTextureSide_ = side;
+            }
+        }
+    }
+}
 
 SdlRenderDevice::~SdlRenderDevice() {
     for (auto& [handle, texture] : textures_) {
@@ -25,17 +43,23 @@ SdlRenderDevice::~SdlRenderDevice() {
     }
 }
 
+// SDL answers with the size of the target while one is set; the scenes drawn into it are
+// laid out for the screen all the same.
 int SdlRenderDevice::outputWidth() const {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    int width = screenWidth_;
+    int height = screenHeight_;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
     return width;
 }
 
 int SdlRenderDevice::outputHeight() const {
-    int width = 0;
-    int height = 0;
-    SDL_GetRendererOutputSize(renderer_, &width, &height);
+    int width = screenWidth_;
+    int height = screenHeight_;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &width, &height);
+    }
     return height;
 }
 
@@ -61,6 +85,9 @@ RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
 void SdlRenderDevice::destroyTexture(TextureHandle handle) {
     auto it = textures_.find(handle);
     if (it != textures_.end()) {
+        if (handle == target_) {
+            setTarget(0);
+        }
         SDL_DestroyTexture(it->second);
         textures_.erase(it);
     }
@@ -77,6 +104,7 @@ RenderDevice::TextureHandle SdlRenderDevice::createTargetTexture(int width, int 
         return 0;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureHandle handle = nextHandle_++;
     textures_[handle] = texture;
     return handle;
@@ -91,7 +119,14 @@ bool SdlRenderDevice::setTarget(TextureHandle target) {
         }
         texture = it->second;
     }
-    return SDL_SetRenderTarget(renderer_, texture) == 0;
+    if (target_ == 0) {
+        SDL_GetRendererOutputSize(renderer_, &screenWidth_, &screenHeight_);
+    }
+    if (SDL_SetRenderTarget(renderer_, texture) != 0) {
+        return false;
+    }
+    target_ = target;
+    return true;
 }
 
 void SdlRenderDevice::clear(Color4B color) {
@@ -121,6 +156,236 @@ void SdlRenderDevice::fillRect(float x, float y, float width, float height, Colo
     SDL_RenderFillRectF(renderer_, &rect);
 }
 
+namespace {
+
+// SDL's software renderer maps a texture onto a triangle with 32-bit products of a texel
+// coordinate and twice the triangle's area in half pixels. Past 2^31 they wrap, and the
+// triangle shows other memory or reads outside it and crashes; a picture stretched over a
+// large frame (the off-screen frame of a cross-fade above all) gets there easily.
+bool softwareTexelSumsFit(const DeviceVertex& a, const DeviceVertex& b, const DeviceVertex& c,
+                          int textureWidth, int textureHeight) {
+    // The renderer's own rounding: whole pixels, then one bit of fraction; whole texels.
+    auto half = [](float value) { return static_cast<std::int64_t>(static_cast<int>(value)) * 2; };
+    const std::int64_t area = std::abs((half(b.x) - half(a.x)) * (half(c.y) - half(a.y)) -
+                                       (half(b.y) - half(a.y)) * (half(c.x) - half(a.x)));
+    std::int64_t texel = 0;
+    for (const DeviceVertex* v : {&a, &b, &c}) {
+        const std::int64_t u = static_cast<int>(v->u * static_cast<float>(textureWidth));
+        const std::int64_t w = static_cast<int>(v->v * static_cast<float>(textureHeight));
+        texel = std::max({texel, u < 0 ? -u : u, w < 0 ? -w : w});
+    }
+    return (texel + 1) * area < std::numeric_limits<std::int32_t>::max();
+}
+
+DeviceVertex midpoint(const DeviceVertex& a, const DeviceVertex& b) {
+    auto mean = [](std::uint8_t p, std::uint8_t q) {
+        return static_cast<std::uint8_t>((static_cast<int>(p) + q + 1) / 2);
+    };
+    return {(a.x + b.x) * 0.5f, (a.y + b.y) * 0.5f,
+            Color4B(mean(a.color.r, b.color.r), mean(a.color.g, b.color.g),
+                    mean(a.color.b, b.color.b), mean(a.color.a, b.color.a)),
+            (a.u + b.u) * 0.5f, (a.v + b.v) * 0.5f};
+}
+
+// The rectangle two triangles make when together they are an unturned picture: corners on
+// a box, texture coordinates (0..1) along its sides, one colour.
+struct UprightQuad {
+    float left, top, right, bottom;
+    float uLeft, vTop, uRight, vBottom;
+    Color4B color;
+};
+
+std::optional<UprightQuad> uprightQuad(const DeviceVertex* vertices, const int* corners) {
+    UprightQuad quad{};
+    quad.left = quad.right = vertices[corners[0]].x;
+    quad.top = quad.bottom = vertices[corners[0]].y;
+    for (int i = 1; i < 6; ++i) {
+        const DeviceVertex& v = vertices[corners[i]];
+        quad.left = std::min(quad.left, v.x);
+        quad.right = std::max(quad.right, v.x);
+        quad.top = std::min(quad.top, v.y);
+        quad.bottom = std::max(quad.bottom, v.y);
+    }
+    if (!(quad.left < quad.right) || !(quad.top < quad.bottom)) {
+        return std::nullopt;
+    }
+    bool seen[2][2] = {{false, false}, {false, false}};
+    bool uSet[2] = {false, false};
+    bool vSet[2] = {false, false};
+    float us[2] = {0.0f, 0.0f};
+    float vs[2] = {0.0f, 0.0f};
+    const Color4B color = vertices[corners[0]].color;
+    for (int i = 0; i < 6; ++i) {
+        const DeviceVertex& v = vertices[corners[i]];
+        const bool onLeft = v.x == quad.left;
+        const bool onTop = v.y == quad.top;
+        if ((!onLeft && v.x != quad.right) || (!onTop && v.y != quad.bottom) ||
+            std::memcmp(&v.color, &color, sizeof color) != 0) {
+            return std::nullopt;
+        }
+        const int column = onLeft ? 0 : 1;
+        const int row = onTop ? 0 : 1;
+        if ((uSet[column] && us[column] != v.u) || (vSet[row] && vs[row] != v.v)) {
+            return std::nullopt;  // the texture turns or shears inside the box
+        }
+        us[column] = v.u;
+        vs[row] = v.v;
+        uSet[column] = vSet[row] = seen[column][row] = true;
+    }
+    // Two triangles over all four corners cover the box only when they do not overlap.
+    auto twiceArea = [&](const int* t) {
+        const DeviceVertex& a = vertices[t[0]];
+        const DeviceVertex& b = vertices[t[1]];
+        const DeviceVertex& c = vertices[t[2]];
+        return std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x));
+    };
+    const float box = (quad.right - quad.left) * (quad.bottom - quad.top);
+    if (!(seen[0][0] && seen[0][1] && seen[1][0] && seen[1][1]) ||
+        std::abs(twiceArea(corners) + twiceArea(corners + 3) - 2.0f * box) > 0.01f * box) {
+        return std::nullopt;
+    }
+    quad.uLeft = us[0];
+    quad.uRight = us[1];
+    quad.vTop = vs[0];
+    quad.vBottom = vs[1];
+    quad.color = color;
+    return quad;
+}
+
+void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const DeviceVertex* vertices,
+                    int vertexCount, const int* indices, int indexCount) {
+    if (vertexCount <= 0) {
+        return;
+    }
+    const int stride = static_cast<int>(sizeof(DeviceVertex));
+    SDL_RenderGeometryRaw(renderer, texture, &vertices[0].x, stride,
+                          reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride,
+                          texture != nullptr ? &vertices[0].u : nullptr, stride, vertexCount,
+                          indices, indices != nullptr ? indexCount : 0,
+                          static_cast<int>(sizeof(int)));
+}
+
+void copyUpright(SDL_Renderer* renderer, SDL_Texture* texture, const UprightQuad& quad,
+                 int textureWidth, int textureHeight) {
+    auto texel = [](float coordinate, int size) {
+        return static_cast<int>(std::lround(coordinate * static_cast<float>(size)));
+    };
+    int flip = SDL_FLIP_NONE;
+    int left = texel(quad.uLeft, textureWidth);
+    int right = texel(quad.uRight, textureWidth);
+    int top = texel(quad.vTop, textureHeight);
+    int bottom = texel(quad.vBottom, textureHeight);
+    if (left > right) {
+        std::swap(left, right);
+        flip |= SDL_FLIP_HORIZONTAL;
+    }
+    if (top > bottom) {
+        std::swap(top, bottom);
+        flip |= SDL_FLIP_VERTICAL;
+    }
+    if (left == right || top == bottom) {
+        return;
+    }
+    // Pixels whose centres lie inside, as the triangles would have covered.
+    auto edge = [](float position) { return static_cast<int>(std::floor(position + 0.5f)); };
+    const SDL_Rect source{left, top, right - left, bottom - top};
+    const SDL_Rect target{edge(quad.left), edge(quad.top), edge(quad.right) - edge(quad.left),
+                          edge(quad.bottom) - edge(quad.top)};
+    if (target.w <= 0 || target.h <= 0) {
+        return;
+    }
+    SDL_SetTextureColorMod(texture, quad.color.r, quad.color.g, quad.color.b);
+    SDL_SetTextureAlphaMod(texture, quad.color.a);
+    SDL_RenderCopyEx(renderer, texture, &source, &target, 0.0, nullptr,
+                     static_cast<SDL_RendererFlip>(flip));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(texture, 255);
+}
+
+void drawInPieces(SDL_Renderer* renderer, SDL_Texture* texture, const DeviceVertex& a,
+                  const DeviceVertex& b, const DeviceVertex& c, int textureWidth, int textureHeight,
+                  int depth) {
+    // A turned picture too large for the sums: halve its longest side until the pieces fit.
+    constexpr int deepest = 16;
+    if (depth >= deepest || softwareTexelSumsFit(a, b, c, textureWidth, textureHeight)) {
+        const DeviceVertex corners[3] = {a, b, c};
+        renderGeometry(renderer, texture, corners, 3, nullptr, 3);
+        return;
+    }
+    auto length = [](const DeviceVertex& p, const DeviceVertex& q) {
+        return (p.x - q.x) * (p.x - q.x) + (p.y - q.y) * (p.y - q.y);
+    };
+    const float ab = length(a, b);
+    const float bc = length(b, c);
+    const float ca = length(c, a);
+    if (ab >= bc && ab >= ca) {
+        const DeviceVertex m = midpoint(a, b);
+        drawInPieces(renderer, texture, a, m, c, textureWidth, textureHeight, depth + 1);
+        drawInPieces(renderer, texture, m, b, c, textureWidth, textureHeight, depth + 1);
+    } else if (bc >= ca) {
+        const DeviceVertex m = midpoint(b, c);
+        drawInPieces(renderer, texture, a, b, m, textureWidth, textureHeight, depth + 1);
+        drawInPieces(renderer, texture, a, m, c, textureWidth, textureHeight, depth + 1);
+    } else {
+        const DeviceVertex m = midpoint(c, a);
+        drawInPieces(renderer, texture, a, b, m, textureWidth, textureHeight, depth + 1);
+        drawInPieces(renderer, texture, m, b, c, textureWidth, textureHeight, depth + 1);
+    }
+}
+
+void drawTexturedInSoftware(SDL_Renderer* renderer, SDL_Texture* texture,
+                            const DeviceVertex* vertices, int vertexCount, const int* indices,
+                            int indexCount) {
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &textureWidth, &textureHeight);
+    const int triangles = indexCount / 3;
+    for (int i = 0; i < triangles * 3; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            // SDL refuses such a list; it never comes from the renderer.
+            renderGeometry(renderer, texture, vertices, vertexCount, indices, indexCount);
+            return;
+        }
+    }
+    auto fits = [&](const int* t) {
+        return softwareTexelSumsFit(vertices[t[0]], vertices[t[1]], vertices[t[2]], textureWidth,
+                                    textureHeight);
+    };
+    // Runs of triangles that fit go to SDL as they are, in one call each; the others are
+    // drawn in their place, so that the drawing order holds.
+    int runStart = 0;
+    auto drawRun = [&](int end) {
+        if (end > runStart) {
+            renderGeometry(renderer, texture, vertices, vertexCount, indices + runStart * 3,
+                           (end - runStart) * 3);
+        }
+    };
+    for (int t = 0; t < triangles; ++t) {
+        const int* corners = indices + t * 3;
+        const bool pair = t + 1 < triangles;
+        if (fits(corners) && (!pair || fits(corners + 3))) {
+            continue;
+        }
+        std::optional<UprightQuad> quad =
+            pair ? uprightQuad(vertices, corners) : std::optional<UprightQuad>();
+        if (!quad && fits(corners)) {
+            continue;  // only the next one is too large; it comes in its turn
+        }
+        drawRun(t);
+        if (quad) {
+            copyUpright(renderer, texture, *quad, textureWidth, textureHeight);
+            ++t;
+        } else {
+            drawInPieces(renderer, texture, vertices[corners[0]], vertices[corners[1]],
+                         vertices[corners[2]], textureWidth, textureHeight, 0);
+        }
+        runStart = t + 1;
+    }
+    drawRun(triangles);
+}
+
+}  // namespace
+
 void SdlRenderDevice::drawTriangles(TextureHandle handle, BlendMode blend,
                                     const DeviceVertex* vertices, int vertexCount,
                                     const int* indices, int indexCount) {
@@ -140,11 +405,11 @@ void SdlRenderDevice::drawTriangles(TextureHandle handle, BlendMode blend,
     } else {
         SDL_SetRenderDrawBlendMode(renderer_, mode);
     }
-    const int stride = static_cast<int>(sizeof(DeviceVertex));
-    SDL_RenderGeometryRaw(renderer_, texture, &vertices[0].x, stride,
-                          reinterpret_cast<const SDL_Color*>(&vertices[0].color), stride,
-                          texture != nullptr ? &vertices[0].u : nullptr, stride, vertexCount,
-                          indices, indexCount, static_cast<int>(sizeof(int)));
+    if (texture != nullptr && software_) {
+        drawTexturedInSoftware(renderer_, texture, vertices, vertexCount, indices, indexCount);
+        return;
+    }
+    renderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
 }
 
 void SdlRenderDevice::present() {
@@ -152,8 +417,9 @@ void SdlRenderDevice::present() {
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {
-    const int width = outputWidth();
-    const int height = outputHeight();
+    int width = 0;
+    int height = 0;
+    SDL_GetRendererOutputSize(renderer_, &width, &height);
     if (width <= 0 || height <= 0) {
         return false;
     }

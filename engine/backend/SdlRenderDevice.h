@@ -21,6 +21,7 @@ class SdlRenderDevice final : public RenderDevice {
 
     int outputWidth() const override;
     int outputHeight() const override;
+    int maxTextureSide() const override { return maxTextureSide_; }
     TextureHandle createTexture(const Image& image) override;
     void destroyTexture(TextureHandle texture) override;
     TextureHandle createTargetTexture(int width, int height) override;
@@ -40,6 +41,13 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::map<TextureHandle, SDL_Texture*> textures_;
+    // SDL's software renderer: large textured triangles need its rectangle copies.
+    bool software_ = false;
+    int maxTextureSide_ = 0;
+    // The target drawn into (0: the screen), and the screen's size while it is.
+    TextureHandle target_ = 0;
+    int screenWidth_ = 0;
+    int screenHeight_ = 0;
     TextureHandle nextHandle_ = 1;
 };
 

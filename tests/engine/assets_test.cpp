@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -129,6 +130,12 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
         {"no_texture_name", atlasPlist("", frame("a.png", 0, 0, 8, 8))},
         {"missing_texture", atlasPlist("nowhere.png", frame("a.png", 0, 0, 8, 8))},
         {"texture_outside", atlasPlist("../test_atlas.png", frame("a.png", 0, 0, 8, 8))},
+        // A name cut short by a NUL byte would name another file than the atlas says.
+        {"texture_name_with_nul",
+         atlasPlist(std::string("test_atlas.png\0.txt", 19), frame("a.png", 0, 0, 8, 8))},
+        {"texture_name_of_nul", atlasPlist(std::string(1, '\0'), frame("a.png", 0, 0, 8, 8))},
+        {"texture_name_with_nul_entity",
+         atlasPlist("test_atlas.png&#0;.txt", frame("a.png", 0, 0, 8, 8))},
         {"frame_outside_texture",
          atlasPlist("test_atlas.png", frame("a.png", 0, 0, 8, 8) + frame("b.png", 60, 0, 8, 8))},
         {"negative_frame", atlasPlist("test_atlas.png", frame("a.png", -4, 0, 8, 8))},
@@ -248,6 +255,59 @@ TEST_F(Assets, LabelsMeasureTheirLinesAndRefuseUnusableFonts) {
     EXPECT_FALSE(Label::createWithTTF("x", "HelveticaNeue.ttf", 0));
     EXPECT_FALSE(big->setFontName("Nowhere.ttf"));
     EXPECT_EQ(big->getFontName(), "HelveticaNeue.ttf");
+}
+
+// Text from outside (a host's string table) can be of any length; the label keeps its
+// picture within the largest texture it makes, cutting what lies beyond, and says so.
+TEST_F(Assets, OverlongLabelTextIsCutToTheLargestTexture) {
+    fs::create_directories(folder.path() / "fonts");
+    fs::copy_file(interRegular, folder.path() / "fonts" / "Inter-Regular.otf");
+    enginetest::writeText(folder.file("fonts.map"),
+                          "HelveticaNeue.ttf = fonts/Inter-Regular.otf\n");
+    RefPtr<Scene> scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    const float side = static_cast<float>(Label::maxTextureSide);
+    struct Overlong {
+        const char* name;
+        std::string text;
+    };
+    const Overlong cases[] = {
+        {"20,000 characters", std::string(20000, 'W')},
+        {"1 MB", std::string(1 << 20, 'x')},
+        {"5,000 lines",
+         [] {
+             std::string lines;
+             for (int i = 0; i < 5000; ++i) {
+                 lines += "line " + std::to_string(i) + "\n";
+             }
+             return lines;
+         }()},
+    };
+    for (const Overlong& c : cases) {
+        RefPtr<Label> label = Label::createWithTTF(c.text, "HelveticaNeue.ttf", 30);
+        ASSERT_TRUE(label) << c.name;
+        EXPECT_LE(label->getContentSize().width, side) << c.name;
+        EXPECT_LE(label->getContentSize().height, side) << c.name;
+        EXPECT_GT(std::max(label->getContentSize().width, label->getContentSize().height), side / 2)
+            << c.name << ": cut, not dropped";
+        EXPECT_TRUE(logMentions(takeRecordedLog(), "cut")) << c.name;
+        label->setPosition(32, 32);
+        scene->addChild(label);
+        session.stepFrame();
+        label->removeFromParent();
+    }
+    // Dimensions beyond the limit: the picture is drawn coarser, not larger.
+    RefPtr<Label> wide = Label::createWithTTF("Reversi", "HelveticaNeue.ttf", 30,
+                                              Size(2.5f * side, 40), TextHAlignment::center);
+    wide->setPosition(32, 32);
+    scene->addChild(wide);
+    session.stepFrame();
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "drawn at 0.4")) << "4096 / 10240 pixels a point";
+    wide->removeFromParent();
+
+    RefPtr<Label> fits = Label::createWithTTF("Reversi", "HelveticaNeue.ttf", 30);
+    EXPECT_EQ(fits->getString(), "Reversi");
+    EXPECT_TRUE(takeRecordedLog().empty()) << "a text that fits is kept whole, silently";
 }
 
 }  // namespace

@@ -9,10 +9,12 @@
 #include "engine/Application.h"
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
+#include "engine/Engine.h"
 #include "engine/EventListenerTouchOneByOne.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessRunner.h"
 #include "engine/HeadlessSession.h"
+#include "engine/ImageCodec.h"
 #include "engine/LayerColor.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -100,6 +102,7 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
                   "\n"
                   "# a comment line\n"
                   "tap 10 20\n"
+                  "click 50 60\n"
                   "down 30 40\n"
                   "move 31.5 41\n"
                   "up 32 42\n"
@@ -108,11 +111,12 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
               0)
         << err.str();
     // Each event arrives between two frames: after frame 32, the tap's down; its up one
-    // frame later.
-    EXPECT_EQ(touches, (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 30,40",
-                                                 "move 35 32,41", "up 36 32,42", "down 37 1,1",
-                                                 "cancel 38 1,1"}));
-    EXPECT_EQ(Director::getInstance()->getFrameCount(), 39u);
+    // frame later. A click's down and up arrive together, before one frame.
+    EXPECT_EQ(touches,
+              (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 50,60",
+                                        "up 34 50,60", "down 35 30,40", "move 36 32,41",
+                                        "up 37 32,42", "down 38 1,1", "cancel 39 1,1"}));
+    EXPECT_EQ(Director::getInstance()->getFrameCount(), 40u);
 }
 
 TEST_F(Script, LogAndSoundsAnswerAsJsonSinceTheLastAsk) {
@@ -154,8 +158,13 @@ TEST_F(Script, ABadLineStopsTheRunWithItsNumber) {
         {"wait\n", 1, "wait"},
         {"wait -1\n", 1, "wait"},
         {"wait soon\n", 1, "wait"},
+        // Far more frames than the clock counts: refused, not wrapped round to a short wait.
+        {"wait 1e12\n", 1, "at most 86400 seconds"},
+        {"wait 1e300\n", 1, "at most 86400 seconds"},
         {"frames 1.5\n", 1, "frames"},
         {"tap 10\n", 1, "tap"},
+        {"click 10\n", 1, "click"},
+        {"down 1 1\nclick 2 2\n", 2, "down already"},
         {"down 1 2 3\n", 1, "down"},
         {"move 1 2\n", 1, "no touch is down"},
         {"down 1 1\ndown 2 2\n", 2, "down already"},
@@ -163,6 +172,7 @@ TEST_F(Script, ABadLineStopsTheRunWithItsNumber) {
         {"cancel\n", 1, "no touch is down"},
         {"log now\n", 1, "log"},
         {"shot /nonexistent-folder/x.png\n", 1, "shot"},
+        {"shot /dev/full\n", 1, "cannot write /dev/full"},  // a full disk
         {"background\n", 1, "no application"},
     };
     for (const BadLine& c : cases) {
@@ -180,7 +190,11 @@ TEST_F(Script, ABadLineStopsTheRunWithItsNumber) {
 TEST_F(Script, ShotWritesTheCurrentFrame) {
     std::string file = folder.file("frame.png");
     EXPECT_EQ(run("frames 1\nshot " + file + "\n"), 0) << err.str();
-    ASSERT_TRUE(std::filesystem::exists(file));
+    Image picture;
+    std::string error;
+    ASSERT_TRUE(Engine::imageCodec()->load(file, picture, error)) << error;
+    EXPECT_EQ(picture.width, 100);
+    EXPECT_EQ(picture.pixel(50, 100), Color4B(10, 20, 30, 255));
 }
 
 TEST_F(Script, TheProgramAddsCommandsAndMayEndTheRun) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "engine/EventDispatcher.h"
 #include "engine/EventListenerTouchOneByOne.h"
+#include "engine/HeadlessSession.h"
 #include "engine/Layer.h"
+#include "engine/Log.h"
 #include "engine/Node.h"
+#include "engine/Scene.h"
 #include "engine/Touch.h"
 #include "tests/engine/support/FrameClockFixture.h"
 
@@ -164,5 +168,73 @@ TEST_F(TouchDispatch, TouchesArriveInDesignPointsWithViewCoordinatesYDown) {
     EXPECT_NEAR(seen[2].x, 4, 1e-3);
     EXPECT_NEAR(seen[2].y, -3, 1e-3);
 }
+
+// A frame of another shape than the design shows it with bars; a touch that begins on a bar
+// begins outside the picture and reaches no listener, whatever lies beyond the design area.
+struct BarTouch {
+    const char* where;
+    int frameWidth;
+    int frameHeight;
+    Vec2 designPoint;
+    bool reachesListeners;
+};
+
+void PrintTo(const BarTouch& c, std::ostream* os) {
+    *os << c.where << " on " << c.frameWidth << "x" << c.frameHeight;
+}
+
+class TouchesOnBars : public ::testing::TestWithParam<BarTouch> {
+  protected:
+    void SetUp() override { setLogEcho(false); }
+    void TearDown() override { takeRecordedLog(); }
+};
+
+TEST_P(TouchesOnBars, OnlyTouchesBeginningInsideThePictureAreDelivered) {
+    const BarTouch& c = GetParam();
+    HeadlessSession session({c.frameWidth, c.frameHeight});
+    ASSERT_TRUE(session.isReady());
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(640, 1136);
+    RefPtr<Scene> scene = Scene::create();
+    director->runWithScene(scene);
+    session.stepFrame();
+    std::vector<std::string> events;
+    RefPtr<EventListenerTouchOneByOne> listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*) {
+        events.push_back("began");
+        return true;
+    };
+    listener->onTouchMoved = [&](Touch*) { events.push_back("moved"); };
+    listener->onTouchEnded = [&](Touch*) { events.push_back("ended"); };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+
+    session.touchDown(c.designPoint);
+    session.touchMove({320, 568});
+    session.touchUp({320, 568});
+    if (c.reachesListeners) {
+        EXPECT_EQ(events, (std::vector<std::string>{"began", "moved", "ended"}));
+    } else {
+        EXPECT_TRUE(events.empty()) << events.front();
+    }
+
+    // A touch that begins inside keeps its listener when it slides onto a bar.
+    events.clear();
+    session.touchDown({320, 568});
+    session.touchMove(c.designPoint);
+    session.touchUp(c.designPoint);
+    EXPECT_EQ(events, (std::vector<std::string>{"began", "moved", "ended"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bars, TouchesOnBars,
+                         ::testing::Values(BarTouch{"BarBelow", 720, 1600, {82, -41}, false},
+                                           BarTouch{"BarAbove", 720, 1600, {320, 1136 + 30}, false},
+                                           BarTouch{"FarBelow", 1080, 2400, {600, -200}, false},
+                                           BarTouch{"BottomEdge", 1080, 2400, {82, 0.5f}, true},
+                                           BarTouch{"TopEdge", 1080, 2400, {82, 1135.5f}, true},
+                                           BarTouch{"LeftBar", 900, 1136, {-20, 568}, false},
+                                           BarTouch{"RightBar", 900, 1136, {660, 568}, false}),
+                         [](const ::testing::TestParamInfo<BarTouch>& param) {
+                             return std::string(param.param.where);
+                         });
 
 }  // namespace
