@@ -20,12 +20,7 @@ class MenuRuns : public E2eTest {
     // menu button, keeping it saved.
     void leaveAOnePlayerGameSaved() {
         ProgramSession& session = *session_;
-        session.tap(cx, modernItemY(0));
-        session.wait(1.0);
-        JsonValue state = session.state();
-        ASSERT_TRUE(state["window"]["open"].asBool());
-        session.tapWindowButton(state, 1);  // black: the player moves first
-        state = player().waitForYourMove();
+        JsonValue state = openOnePlayerGameAsBlack();
         ASSERT_FALSE(state.isNull());
         session.cell(state["game"]["variantArr"].asInts().front());
         session.wait(0.5);

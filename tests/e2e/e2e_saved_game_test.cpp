@@ -20,12 +20,7 @@ class SavedGameRuns : public E2eTest {
 
 TEST_F(SavedGameRuns, AMoveMadeWhileTheStoreIsHeldIsInTheGameContinuedAfterARestart) {
     ProgramSession& session = startAtMenu();
-    session.tap(cx, modernItemY(0));
-    session.wait(1.0);
-    JsonValue state = session.state();
-    ASSERT_TRUE(state["window"]["open"].asBool());
-    session.tapWindowButton(state, 1);  // black: the player moves first
-    state = player().waitForYourMove();
+    JsonValue state = openOnePlayerGameAsBlack();
     ASSERT_FALSE(state.isNull());
     state = playFirstCell(state);
     ASSERT_FALSE(state.isNull());

@@ -31,6 +31,21 @@ GamePlayer& E2eTest::player() {
     return *player_;
 }
 
+JsonValue E2eTest::openOnePlayerGameAsBlack() {
+    ProgramSession& session = *session_;
+    session.tap(cx, modernItemY(0));
+    session.wait(1.0);
+    const JsonValue choice = session.state();
+    EXPECT_TRUE(choice["window"]["open"].asBool()) << "no colour choice";
+    if (!session.tapWindowButton(choice, 1)) {  // black: the player moves first
+        ADD_FAILURE() << "the colour choice has no second button";
+        return JsonValue();
+    }
+    JsonValue state = player().waitForYourMove();
+    EXPECT_FALSE(state.isNull()) << "the player's first move never came";
+    return state;
+}
+
 std::string E2eTest::text(const std::string& key) const {
     const std::string* found = texts_->find(key);
     return found != nullptr ? *found : key;

@@ -22,6 +22,9 @@ class E2eTest : public testing::Test {
     // Starts the program and waits for its main menu.
     ProgramSession& startAtMenu(const std::string& seed = "7");
     GamePlayer& player();
+    // From the modern main page: opens a one-player game, chooses black and waits for the
+    // player's first move; returns that state (null, with a failure, if any step went wrong).
+    JsonValue openOnePlayerGameAsBlack();
 
     std::string text(const std::string& key) const;
 
