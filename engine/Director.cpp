@@ -7,14 +7,17 @@
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
+#include "engine/RetainedFrame.h"
 #include "engine/actions/Action.h"
 
 namespace engine {
 
 namespace {
-// The renderer survives between frames so that its buffers are reused.
+// The renderer survives between frames so that its buffers are reused, and the last frame's
+// picture so that the next one redraws only what changed.
 struct RendererSlot {
     std::unique_ptr<Renderer> renderer;
+    RetainedFrame frame;
     RenderDevice* device = nullptr;
     std::uint64_t generation = 0;
 };
@@ -309,7 +312,6 @@ void Director::drawScene(Renderer& renderer, Scene* scene, float pixelScale) {
                                    left * pixelScale,
                                    (top + design.height * scale) * pixelScale};
     scene->visit(renderer, designToPixels, 255, Color3B::white(), false, false);
-    renderer.flush();
 }
 
 void Director::render() {
@@ -320,75 +322,87 @@ void Director::render() {
     RendererSlot& slot = rendererSlot();
     if (!slot.renderer || slot.device != device || slot.generation != Engine::renderGeneration()) {
         slot.renderer = std::make_unique<Renderer>(*device);
+        slot.frame = RetainedFrame();
         slot.device = device;
         slot.generation = Engine::renderGeneration();
     }
     Renderer& renderer = *slot.renderer;
     device->setTarget(0);
-    device->setClip(nullptr);
-    device->clear(Color4B(0, 0, 0, 255));
     PixelRect viewport = getViewportInPixels();
-    device->setClip(&viewport);
-    if (outgoingScene_) {
-        drawScene(renderer, outgoingScene_.get());
-        const int width = device->outputWidth();
-        const int height = device->outputHeight();
-        // A frame larger than the device's largest texture is drawn off-screen at the largest
-        // size it takes, and stretched back.
-        float pixelScale = 1.0f;
-        if (const int limit = device->maxTextureSide();
-            limit > 0 && (width > limit || height > limit)) {
-            pixelScale = std::min(static_cast<float>(limit) / static_cast<float>(width),
-                                  static_cast<float>(limit) / static_cast<float>(height));
-        }
-        const int targetWidth =
-            std::max(1, static_cast<int>(std::floor(static_cast<float>(width) * pixelScale)));
-        const int targetHeight =
-            std::max(1, static_cast<int>(std::floor(static_cast<float>(height) * pixelScale)));
-        if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth ||
-            fadeTargetHeight_ != targetHeight ||
-            fadeTargetGeneration_ != Engine::renderGeneration()) {
-            if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
-                device->destroyTexture(fadeTarget_);
-            }
-            fadeTarget_ = device->createTargetTexture(targetWidth, targetHeight);
-            fadeTargetWidth_ = targetWidth;
-            fadeTargetHeight_ = targetHeight;
-            fadeTargetGeneration_ = Engine::renderGeneration();
-        }
-        if (fadeTarget_ != 0 && device->setTarget(fadeTarget_)) {
-            // Opaque, as the screen is: where the incoming scene draws nothing it fades to
-            // the black it will show, instead of keeping the outgoing scene to the end.
-            device->setClip(nullptr);
-            device->clear(Color4B(0, 0, 0, 255));
-            PixelRect targetViewport = viewport;
-            if (pixelScale != 1.0f) {
-                auto shrink = [pixelScale](int value) {
-                    return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
-                };
-                targetViewport = {shrink(viewport.x), shrink(viewport.y), shrink(viewport.width),
-                                  shrink(viewport.height)};
-            }
-            device->setClip(&targetViewport);
-            if (runningScene_) {
-                drawScene(renderer, runningScene_.get(), pixelScale);
-            }
-            device->setTarget(0);
-            device->setClip(&viewport);
-            double progress =
-                fadeDuration_ > 0.0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0) : 1.0;
-            auto alpha = static_cast<std::uint8_t>(std::lround(progress * 255.0));
-            renderer.addQuad(
-                fadeTarget_, BlendMode::normal, AffineTransform::identity(),
-                Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0.0f, 1.0f,
-                1.0f, 0.0f, Color4B(255, 255, 255, alpha));
-            renderer.flush();
-        } else if (runningScene_) {
-            // No off-screen target on this device: show the incoming scene at once.
+    if (!outgoingScene_) {
+        if (runningScene_) {
             drawScene(renderer, runningScene_.get());
         }
+        slot.frame.show(renderer, viewport, !redrawsOnlyChanges_ || wholeRedrawRequested_);
+        wholeRedrawRequested_ = false;
+        lastDrawnPixels_ = slot.frame.lastDrawnPixels();
+        return;
+    }
+    // A cross-fade changes every pixel: it is drawn whole, and the frame after it too.
+    wholeRedrawRequested_ = true;
+    lastDrawnPixels_ = static_cast<long long>(viewport.width) * viewport.height;
+    device->setClip(nullptr);
+    device->clear(Color4B(0, 0, 0, 255));
+    device->setClip(&viewport);
+    drawScene(renderer, outgoingScene_.get());
+    renderer.flush();
+    const int width = device->outputWidth();
+    const int height = device->outputHeight();
+    // A frame larger than the device's largest texture is drawn off-screen at the largest
+    // size it takes, and stretched back.
+    float pixelScale = 1.0f;
+    if (const int limit = device->maxTextureSide();
+        limit > 0 && (width > limit || height > limit)) {
+        pixelScale = std::min(static_cast<float>(limit) / static_cast<float>(width),
+                              static_cast<float>(limit) / static_cast<float>(height));
+    }
+    const int targetWidth =
+        std::max(1, static_cast<int>(std::floor(static_cast<float>(width) * pixelScale)));
+    const int targetHeight =
+        std::max(1, static_cast<int>(std::floor(static_cast<float>(height) * pixelScale)));
+    if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth ||
+        fadeTargetHeight_ != targetHeight ||
+        fadeTargetGeneration_ != Engine::renderGeneration()) {
+        if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
+            device->destroyTexture(fadeTarget_);
+        }
+        fadeTarget_ = device->createTargetTexture(targetWidth, targetHeight);
+        fadeTargetWidth_ = targetWidth;
+        fadeTargetHeight_ = targetHeight;
+        fadeTargetGeneration_ = Engine::renderGeneration();
+    }
+    if (fadeTarget_ != 0 && device->setTarget(fadeTarget_)) {
+        // Opaque, as the screen is: where the incoming scene draws nothing it fades to
+        // the black it will show, instead of keeping the outgoing scene to the end.
+        device->setClip(nullptr);
+        device->clear(Color4B(0, 0, 0, 255));
+        PixelRect targetViewport = viewport;
+        if (pixelScale != 1.0f) {
+            auto shrink = [pixelScale](int value) {
+                return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
+            };
+            targetViewport = {shrink(viewport.x), shrink(viewport.y), shrink(viewport.width),
+                              shrink(viewport.height)};
+        }
+        device->setClip(&targetViewport);
+        if (runningScene_) {
+            drawScene(renderer, runningScene_.get(), pixelScale);
+            renderer.flush();
+        }
+        device->setTarget(0);
+        device->setClip(&viewport);
+        double progress =
+            fadeDuration_ > 0.0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0) : 1.0;
+        auto alpha = static_cast<std::uint8_t>(std::lround(progress * 255.0));
+        renderer.addQuad(
+            fadeTarget_, BlendMode::normal, AffineTransform::identity(),
+            Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0.0f, 1.0f,
+            1.0f, 0.0f, Color4B(255, 255, 255, alpha));
+        renderer.flush();
     } else if (runningScene_) {
+        // No off-screen target on this device: show the incoming scene at once.
         drawScene(renderer, runningScene_.get());
+        renderer.flush();
     }
     device->setClip(nullptr);
     device->present();
@@ -485,6 +499,11 @@ void Director::reset() {
         }
     }
     fadeTarget_ = 0;
+    if (rendererSlot().device != nullptr && rendererSlot().device == Engine::renderDevice() &&
+        rendererSlot().generation == Engine::renderGeneration()) {
+        rendererSlot().frame.release(*rendererSlot().device);
+    }
+    rendererSlot().frame = RetainedFrame();
     rendererSlot().renderer.reset();
     rendererSlot().device = nullptr;
     designSet_ = false;
@@ -493,6 +512,8 @@ void Director::reset() {
     animationStopped_ = false;
     ending_ = false;
     redrawRequested_ = false;
+    wholeRedrawRequested_ = true;
+    redrawsOnlyChanges_ = true;
     frameCount_ = 0;
     totalTime_ = 0.0;
 }

@@ -99,6 +99,13 @@ class Director {
     // running nodes, a scene waiting to take over, a cross-fade, or a redraw request.
     bool needsFrames() const;
     void requestRedraw() { redrawRequested_ = true; }
+    // Frames redraw only where their picture differs from the last one (on by default); the
+    // next frame is drawn whole after requestWholeRedraw (the window lost its picture).
+    void setRedrawsOnlyChanges(bool onlyChanges) { redrawsOnlyChanges_ = onlyChanges; }
+    bool redrawsOnlyChanges() const { return redrawsOnlyChanges_; }
+    void requestWholeRedraw() { wholeRedrawRequested_ = true; }
+    // Pixels of the design area drawn by the last frame.
+    long long getLastDrawnPixels() const { return lastDrawnPixels_; }
     // Touches in output pixels (y down). One that begins on the bars outside the design area
     // is dropped, with everything that follows it.
     void handleTouchDown(int id, Vec2 pixel);
@@ -145,6 +152,9 @@ class Director {
     bool ending_ = false;
     bool depthTest_ = false;
     bool redrawRequested_ = false;
+    bool redrawsOnlyChanges_ = true;
+    bool wholeRedrawRequested_ = true;
+    long long lastDrawnPixels_ = 0;
     bool frameClockTime_ = false;
     std::uint64_t frameCount_ = 0;
     double totalTime_ = 0.0;

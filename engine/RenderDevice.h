@@ -54,6 +54,14 @@ class RenderDevice {
     virtual void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
                                int vertexCount, const int* indices, int indexCount) = 0;
     virtual void present() = 0;
+    // Whether the screen keeps what was drawn on it from one frame to the next (a picture in
+    // memory), so that a frame may redraw only what changed; otherwise that needs a target.
+    virtual bool keepsScreenBetweenFrames() const { return false; }
+    // Whether these triangles give the same pixels inside a clip rectangle as they give there
+    // without one (`indices` point into `vertices`).
+    virtual bool drawsSameWhenClipped(TextureHandle, const DeviceVertex*, const int*, int) const {
+        return true;
+    }
     // The pixels of the current target.
     virtual bool readPixels(Image& out) = 0;
 };

@@ -5,31 +5,22 @@
 
 namespace engine {
 
-void Renderer::switchTo(RenderDevice::TextureHandle texture, BlendMode blend) {
-    if (texture != texture_ || blend != blend_) {
-        flush();
-        texture_ = texture;
-        blend_ = blend;
-    }
-}
-
 void Renderer::addQuad(RenderDevice::TextureHandle texture, BlendMode blend,
                        const AffineTransform& transform, const Rect& rect, float u0, float vTop,
                        float u1, float vBottom, Color4B color) {
     if (texture == 0 || color.a == 0) {
         return;
     }
-    switchTo(texture, blend);
-    const int base = static_cast<int>(vertices_.size());
-    Vec2 bottomLeft = transform.apply({rect.getMinX(), rect.getMinY()});
-    Vec2 bottomRight = transform.apply({rect.getMaxX(), rect.getMinY()});
-    Vec2 topLeft = transform.apply({rect.getMinX(), rect.getMaxY()});
-    Vec2 topRight = transform.apply({rect.getMaxX(), rect.getMaxY()});
-    vertices_.push_back({bottomLeft.x, bottomLeft.y, color, u0, vBottom});
-    vertices_.push_back({bottomRight.x, bottomRight.y, color, u1, vBottom});
-    vertices_.push_back({topLeft.x, topLeft.y, color, u0, vTop});
-    vertices_.push_back({topRight.x, topRight.y, color, u1, vTop});
-    indices_.insert(indices_.end(), {base, base + 1, base + 2, base + 2, base + 1, base + 3});
+    const Vec2 bottomLeft = transform.apply({rect.getMinX(), rect.getMinY()});
+    const Vec2 bottomRight = transform.apply({rect.getMaxX(), rect.getMinY()});
+    const Vec2 topLeft = transform.apply({rect.getMinX(), rect.getMaxY()});
+    const Vec2 topRight = transform.apply({rect.getMaxX(), rect.getMaxY()});
+    const DeviceVertex corners[4] = {{bottomLeft.x, bottomLeft.y, color, u0, vBottom},
+                                     {bottomRight.x, bottomRight.y, color, u1, vBottom},
+                                     {topLeft.x, topLeft.y, color, u0, vTop},
+                                     {topRight.x, topRight.y, color, u1, vTop}};
+    static constexpr int quadIndices[6] = {0, 1, 2, 2, 1, 3};
+    list_.addTriangles(texture, blend, corners, 4, quadIndices, 6);
 }
 
 void Renderer::addSolidQuad(BlendMode blend, const AffineTransform& transform, const Rect& rect,
@@ -39,12 +30,10 @@ void Renderer::addSolidQuad(BlendMode blend, const AffineTransform& transform, c
     }
     if (transform.b == 0.0f && transform.c == 0.0f) {
         // Not turned: the device fills the rectangle directly, in drawing order.
-        flush();
-        Vec2 a = transform.apply({rect.getMinX(), rect.getMinY()});
-        Vec2 b = transform.apply({rect.getMaxX(), rect.getMaxY()});
-        device_.fillRect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
-                         std::abs(b.y - a.y), color, blend);
-        ++deviceCalls_;
+        const Vec2 a = transform.apply({rect.getMinX(), rect.getMinY()});
+        const Vec2 b = transform.apply({rect.getMaxX(), rect.getMaxY()});
+        list_.addFill(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x),
+                      std::abs(b.y - a.y), color, blend);
         return;
     }
     const Vec2 corners[6] = {{rect.getMinX(), rect.getMinY()}, {rect.getMaxX(), rect.getMinY()},
@@ -55,42 +44,38 @@ void Renderer::addSolidQuad(BlendMode blend, const AffineTransform& transform, c
 
 void Renderer::addSolidTriangles(BlendMode blend, const AffineTransform& transform,
                                  const Vec2* points, std::size_t pointCount, Color4B color) {
-    if (color.a == 0 || pointCount < 3) {
+    if (color.a == 0) {
         return;
     }
-    switchTo(0, blend);
-    pointCount -= pointCount % 3;
-    for (std::size_t i = 0; i < pointCount; ++i) {
-        Vec2 p = transform.apply(points[i]);
-        indices_.push_back(static_cast<int>(vertices_.size()));
-        vertices_.push_back({p.x, p.y, color, 0.0f, 0.0f});
-    }
+    addPoints(blend, transform, points, nullptr, color, pointCount);
 }
 
 void Renderer::addColoredTriangles(BlendMode blend, const AffineTransform& transform,
                                    const Vec2* points, const Color4B* colors,
                                    std::size_t pointCount) {
-    if (pointCount < 3) {
-        return;
-    }
-    switchTo(0, blend);
-    pointCount -= pointCount % 3;
-    for (std::size_t i = 0; i < pointCount; ++i) {
-        Vec2 p = transform.apply(points[i]);
-        indices_.push_back(static_cast<int>(vertices_.size()));
-        vertices_.push_back({p.x, p.y, colors[i], 0.0f, 0.0f});
-    }
+    addPoints(blend, transform, points, colors, Color4B(), pointCount);
 }
 
-void Renderer::flush() {
-    if (!indices_.empty()) {
-        device_.drawTriangles(texture_, blend_, vertices_.data(),
-                              static_cast<int>(vertices_.size()), indices_.data(),
-                              static_cast<int>(indices_.size()));
-        ++deviceCalls_;
+void Renderer::addPoints(BlendMode blend, const AffineTransform& transform, const Vec2* points,
+                         const Color4B* colors, Color4B color, std::size_t pointCount) {
+    pointCount -= pointCount % 3;
+    if (pointCount == 0) {
+        return;
     }
     vertices_.clear();
     indices_.clear();
+    for (std::size_t i = 0; i < pointCount; ++i) {
+        const Vec2 p = transform.apply(points[i]);
+        indices_.push_back(static_cast<int>(i));
+        vertices_.push_back({p.x, p.y, colors != nullptr ? colors[i] : color, 0.0f, 0.0f});
+    }
+    list_.addTriangles(0, blend, vertices_.data(), static_cast<int>(vertices_.size()),
+                       indices_.data(), static_cast<int>(indices_.size()));
+}
+
+void Renderer::flush() {
+    deviceCalls_ += list_.draw(device_);
+    list_.clear();
 }
 
 }  // namespace engine

@@ -6,14 +6,16 @@
 #include "engine/AffineTransform.h"
 #include "engine/BlendMode.h"
 #include "engine/Color4B.h"
+#include "engine/DrawList.h"
 #include "engine/Rect.h"
 #include "engine/RenderDevice.h"
 #include "engine/Vec2.h"
 
 namespace engine {
 
-// Collects the triangles of one frame and hands them to the device in as few calls as the
-// changes of texture and blending allow. Transforms map node space to output pixels.
+// Collects the triangles of one frame into a draw list and hands them to the device in as few
+// calls as the changes of texture and blending allow. Transforms map node space to output
+// pixels.
 class Renderer {
   public:
     explicit Renderer(RenderDevice& device) : device_(device) {}
@@ -33,16 +35,20 @@ class Renderer {
                              const Color4B* colors, std::size_t pointCount);
     // Sends everything collected so far to the device.
     void flush();
+    // What was collected since the last flush; drawing it is the caller's.
+    DrawList& collected() { return list_; }
+    void countDeviceCalls(std::uint64_t calls) { deviceCalls_ += calls; }
 
     RenderDevice& device() { return device_; }
     std::uint64_t deviceCalls() const { return deviceCalls_; }
 
   private:
-    void switchTo(RenderDevice::TextureHandle texture, BlendMode blend);
+    // The points (and their indices) of one primitive, made in place between calls.
+    void addPoints(BlendMode blend, const AffineTransform& transform, const Vec2* points,
+                   const Color4B* colors, Color4B color, std::size_t pointCount);
 
     RenderDevice& device_;
-    RenderDevice::TextureHandle texture_ = 0;
-    BlendMode blend_ = BlendMode::normal;
+    DrawList list_;
     std::vector<DeviceVertex> vertices_;
     std::vector<int> indices_;
     std::uint64_t deviceCalls_ = 0;

@@ -412,6 +412,36 @@ void SdlRenderDevice::drawTriangles(TextureHandle handle, BlendMode blend,
     renderGeometry(renderer_, texture, vertices, vertexCount, indices, indexCount);
 }
 
+bool SdlRenderDevice::drawsSameWhenClipped(TextureHandle handle, const DeviceVertex* vertices,
+                                           const int* indices, int indexCount) const {
+    // Triangles are filled pixel by pixel wherever the clip lies; an upright picture that SDL's
+    // software renderer copies as a rectangle is stretched from a source cut to the clip, which
+    // moves its samples unless it is copied texel for pixel.
+    if (!software_ || handle == 0) {
+        return true;
+    }
+    auto it = textures_.find(handle);
+    if (it == textures_.end()) {
+        return true;
+    }
+    int textureWidth = 0;
+    int textureHeight = 0;
+    SDL_QueryTexture(it->second, nullptr, nullptr, &textureWidth, &textureHeight);
+    for (int t = 0; t + 6 <= indexCount; t += 6) {
+        const std::optional<UprightQuad> quad = uprightQuad(vertices, indices + t);
+        if (!quad) {
+            continue;
+        }
+        const float texelsWide = (quad->uRight - quad->uLeft) * static_cast<float>(textureWidth);
+        const float texelsHigh = (quad->vBottom - quad->vTop) * static_cast<float>(textureHeight);
+        if (std::abs(texelsWide - (quad->right - quad->left)) > 0.01f ||
+            std::abs(texelsHigh - (quad->bottom - quad->top)) > 0.01f) {
+            return false;  // stretched, squeezed or mirrored
+        }
+    }
+    return true;
+}
+
 void SdlRenderDevice::present() {
     SDL_RenderPresent(renderer_);
 }

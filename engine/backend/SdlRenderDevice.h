@@ -33,6 +33,9 @@ class SdlRenderDevice final : public RenderDevice {
     void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
     void present() override;
+    bool keepsScreenBetweenFrames() const override { return software_; }
+    bool drawsSameWhenClipped(TextureHandle texture, const DeviceVertex* vertices,
+                              const int* indices, int indexCount) const override;
     bool readPixels(Image& out) override;
 
     SDL_Renderer* renderer() const { return renderer_; }
