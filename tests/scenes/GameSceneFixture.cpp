@@ -391,8 +391,12 @@ void GameSceneFixture::saveScreenshot(const std::string& fileName) {
     EXPECT_TRUE(session().saveScreenshot(fileName, error)) << error;
 }
 
+engine::Image GameSceneFixture::captureFrame() {
+    return session().captureFrame();
+}
+
 engine::Color4B GameSceneFixture::pixelAt(engine::Vec2 point) {
-    const engine::Image frame = session().captureFrame();
+    const engine::Image frame = captureFrame();
     const engine::Vec2 pixel = engine::Director::getInstance()->convertDesignToPixel(point);
     const int x = std::clamp(static_cast<int>(pixel.x), 0, frame.width - 1);
     const int y = std::clamp(static_cast<int>(pixel.y), 0, frame.height - 1);

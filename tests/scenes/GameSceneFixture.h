@@ -11,6 +11,7 @@
 
 #include "core/SeededRandomBitSource.h"
 #include "engine/Color4B.h"
+#include "engine/Image.h"
 #include "engine/RefPtr.h"
 #include "engine/Scene.h"
 #include "engine/Vec2.h"
@@ -112,6 +113,8 @@ class GameSceneFixture : public ::testing::Test {
     void saveScreenshot(const std::string& fileName);
     // The colour drawn at a design point, the frame drawn again as it stands.
     engine::Color4B pixelAt(engine::Vec2 point);
+    // The whole frame as it stands.
+    engine::Image captureFrame();
 
     reversi::SeededRandomBitSource random_{20260101};
 
