@@ -138,6 +138,20 @@ void DrawList::addFill(float x, float y, float width, float height, Color4B colo
     items_.push_back(item);
 }
 
+bool DrawList::startsWithOpaqueFillOver(const PixelRect& area) const {
+    if (items_.empty() || items_.front().kind != Kind::fill) {
+        return false;
+    }
+    const Item& first = items_.front();
+    const float* f = first.fill;
+    auto whole = [](float value) { return value == std::floor(value); };
+    return first.blend == BlendMode::normal && first.color.a == 255 && whole(f[0]) &&
+           whole(f[1]) && whole(f[2]) && whole(f[3]) && f[0] <= static_cast<float>(area.x) &&
+           f[1] <= static_cast<float>(area.y) &&
+           f[0] + f[2] >= static_cast<float>(area.x + area.width) &&
+           f[1] + f[3] >= static_cast<float>(area.y + area.height);
+}
+
 std::size_t DrawList::batchEnd(std::size_t first) const {
     const Item& start = items_[first];
     std::size_t end = first + 1;

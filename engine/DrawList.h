@@ -24,6 +24,10 @@ class DrawList {
     // An axis-aligned rectangle filled with one colour.
     void addFill(float x, float y, float width, float height, Color4B color, BlendMode blend);
 
+    // Whether the first item is an opaque fill over all of `area` in whole pixels (a colour
+    // layer under the scene), so that what lay there before does not show.
+    bool startsWithOpaqueFillOver(const PixelRect& area) const;
+
     // Sends the items to the device in order, consecutive triangles of one texture and
     // blending in one call. With a region, only what may touch it (the caller clips to it).
     // Returns the number of device calls.

@@ -10,6 +10,23 @@ namespace {
 long long areaOf(const PixelRect& rect) {
     return static_cast<long long>(rect.width) * rect.height;
 }
+// Black on the bars around the design area.
+void clearAround(RenderDevice& device, const PixelRect& area, int width, int height) {
+    const Color4B black(0, 0, 0, 255);
+    const PixelRect bars[4] = {{0, 0, width, area.y},
+                               {0, area.y + area.height, width, height - area.y - area.height},
+                               {0, area.y, area.x, area.height},
+                               {area.x + area.width, area.y, width - area.x - area.width,
+                                area.height}};
+    for (const PixelRect& bar : bars) {
+        if (bar.width > 0 && bar.height > 0) {
+            device.fillRect(static_cast<float>(bar.x), static_cast<float>(bar.y),
+                            static_cast<float>(bar.width), static_cast<float>(bar.height), black,
+                            BlendMode::normal);
+        }
+    }
+}
+
 }  // namespace
 
 RenderDevice::TextureHandle RetainedFrame::targetFor(RenderDevice& device, int width, int height) {
@@ -52,7 +69,12 @@ void RetainedFrame::show(Renderer& renderer, const PixelRect& viewport, bool who
     std::uint64_t calls = 0;
     if (whole || !keeps || !sameFrame) {
         device.setClip(nullptr);
-        device.clear(Color4B(0, 0, 0, 255));
+        if (frame.startsWithOpaqueFillOver(viewport)) {
+            // The scene covers its area itself: only the bars around it are cleared.
+            clearAround(device, viewport, width, height);
+        } else {
+            device.clear(Color4B(0, 0, 0, 255));
+        }
         device.setClip(&viewport);
         calls += frame.draw(device);
         lastDrawnPixels_ = areaOf(viewport);
@@ -61,10 +83,14 @@ void RetainedFrame::show(Renderer& renderer, const PixelRect& viewport, bool who
         for (const PixelRect& region : frame.changedRegions(last_, viewport, device)) {
             // Drawn afresh from the black under the scene, exactly as a whole frame is.
             device.setClip(&region);
-            device.fillRect(static_cast<float>(region.x), static_cast<float>(region.y),
-                            static_cast<float>(region.width), static_cast<float>(region.height),
-                            Color4B(0, 0, 0, 255), BlendMode::normal);
-            calls += 1 + frame.draw(device, &region);
+            if (!frame.startsWithOpaqueFillOver(region)) {
+                device.fillRect(static_cast<float>(region.x), static_cast<float>(region.y),
+                                static_cast<float>(region.width),
+                                static_cast<float>(region.height), Color4B(0, 0, 0, 255),
+                                BlendMode::normal);
+                ++calls;
+            }
+            calls += frame.draw(device, &region);
             lastDrawnPixels_ += areaOf(region);
         }
     }

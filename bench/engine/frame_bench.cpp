@@ -1,13 +1,18 @@
-// One frame with 200 animated sprites (frame animation and movement), updated and drawn by
-// the engine's headless loop, against a baseline that draws the same 200 textured quads from
-// the same texture with plain SDL calls on the same kind of off-screen software renderer.
+// One frame with 200, 2,000 and 10,000 animated sprites (frame animation and movement),
+// updated and drawn by the engine's headless loop, against two baselines that draw the same
+// textured quads with plain SDL calls, set up as the engine sets up its own: the same
+// software renderer on the same kind of off-screen surface, the same texture (RGBA, straight
+// alpha, blended, linear scaling), one call per sprite, SDL_RenderCopyF in one and
+// SDL_RenderGeometry in the other.
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Animation.h"
@@ -28,7 +33,6 @@ namespace {
 
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 1136;
-constexpr int spriteCount = 200;
 constexpr int animationFrames = 10;
 constexpr int cell = 64;
 
@@ -50,11 +54,65 @@ engine::Image stripPicture() {
     return image;
 }
 
+// Ten columns of twenty; past 200 sprites the next layers lie a little offset over these.
 engine::Vec2 home(int i) {
-    return {40.0f + static_cast<float>(i % 10) * 60.0f, 60.0f + static_cast<float>(i / 10) * 52.0f};
+    const int layer = i / 200;
+    return {40.0f + static_cast<float>(i % 10) * 60.0f + static_cast<float>(layer % 7),
+            60.0f + static_cast<float>((i / 10) % 20) * 52.0f + static_cast<float>(layer % 11)};
 }
 
+// Where the baselines draw sprite i on frame `frame`: the moves and the animation frame the
+// engine's actions give it.
+struct Placement {
+    float left;
+    float top;
+    int shown;
+};
+Placement placementOf(int i, long frame) {
+    const double t = static_cast<double>(frame) / 60.0;
+    const double phase = std::fmod(t, 2.0);
+    const float offset = static_cast<float>(phase < 1.0 ? 20.0 * phase : 20.0 * (2.0 - phase));
+    const int shown = static_cast<int>(std::fmod(t, 0.33) / 0.033) % animationFrames;
+    const engine::Vec2 p = home(i);
+    return {p.x + offset - 32.0f, static_cast<float>(frameHeight) - p.y - 32.0f, shown};
+}
+
+// The plain SDL side: a software renderer on an off-screen surface and the strip texture, as
+// the engine's headless device makes them.
+struct PlainSdl {
+    SDL_Surface* surface = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+
+    PlainSdl() {
+        SDL_Init(0);
+        surface = SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32,
+                                                 SDL_PIXELFORMAT_ARGB8888);
+        renderer = SDL_CreateSoftwareRenderer(surface);
+        engine::Image strip = stripPicture();
+        texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC,
+                                    strip.width, strip.height);
+        SDL_UpdateTexture(texture, nullptr, strip.pixels.data(), strip.width * 4);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    }
+    ~PlainSdl() {
+        SDL_DestroyTexture(texture);
+        SDL_DestroyRenderer(renderer);
+        SDL_FreeSurface(surface);
+        SDL_Quit();
+    }
+    PlainSdl(const PlainSdl&) = delete;
+    PlainSdl& operator=(const PlainSdl&) = delete;
+
+    void clear() {
+        SDL_SetRenderDrawColor(renderer, 20, 60, 30, 255);
+        SDL_RenderClear(renderer);
+    }
+};
+
 void EngineFrame(benchmark::State& state) {
+    const int spriteCount = static_cast<int>(state.range(0));
     engine::setLogEcho(false);
     engine::HeadlessSession session({frameWidth, frameHeight});
     if (!session.isReady()) {
@@ -88,50 +146,54 @@ void EngineFrame(benchmark::State& state) {
     }
 }
 
-void PlainSdlQuads(benchmark::State& state) {
-    SDL_Init(0);
-    SDL_Surface* surface =
-        SDL_CreateRGBSurfaceWithFormat(0, frameWidth, frameHeight, 32, SDL_PIXELFORMAT_ARGB8888);
-    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-    engine::Image strip = stripPicture();
-    SDL_Texture* texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, strip.width, strip.height);
-    SDL_UpdateTexture(texture, nullptr, strip.pixels.data(), strip.width * 4);
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+void PlainSdlCopy(benchmark::State& state) {
+    const int spriteCount = static_cast<int>(state.range(0));
+    PlainSdl sdl;
+    long frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        sdl.clear();
+        for (int i = 0; i < spriteCount; ++i) {
+            const Placement p = placementOf(i, frame);
+            const SDL_Rect source{p.shown * cell, 0, cell, cell};
+            const SDL_FRect target{p.left, p.top, cell, cell};
+            SDL_RenderCopyF(sdl.renderer, sdl.texture, &source, &target);
+        }
+        SDL_RenderPresent(sdl.renderer);
+    }
+}
+
+void PlainSdlGeometry(benchmark::State& state) {
+    const int spriteCount = static_cast<int>(state.range(0));
+    PlainSdl sdl;
     const int indices[6] = {0, 1, 2, 2, 1, 3};
     long frame = 0;
     for (auto _ : state) {
         ++frame;
-        SDL_SetRenderDrawColor(renderer, 20, 60, 30, 255);
-        SDL_RenderClear(renderer);
-        const double t = static_cast<double>(frame) / 60.0;
-        const double phase = std::fmod(t, 2.0);
-        const float offset = static_cast<float>(phase < 1.0 ? 20.0 * phase : 20.0 * (2.0 - phase));
-        const int shown = static_cast<int>(std::fmod(t, 0.33) / 0.033) % animationFrames;
+        sdl.clear();
         for (int i = 0; i < spriteCount; ++i) {
-            engine::Vec2 p = home(i);
-            float left = p.x + offset - 32.0f;
-            float top = static_cast<float>(frameHeight) - p.y - 32.0f;
-            float u0 = static_cast<float>(shown) / animationFrames;
-            float u1 = static_cast<float>(shown + 1) / animationFrames;
-            SDL_Color white{255, 255, 255, 255};
-            SDL_Vertex quad[4] = {{{left, top + cell}, white, {u0, 1.0f}},
-                                  {{left + cell, top + cell}, white, {u1, 1.0f}},
-                                  {{left, top}, white, {u0, 0.0f}},
-                                  {{left + cell, top}, white, {u1, 0.0f}}};
-            SDL_RenderGeometry(renderer, texture, quad, 4, indices, 6);
+            const Placement p = placementOf(i, frame);
+            const float u0 = static_cast<float>(p.shown) / animationFrames;
+            const float u1 = static_cast<float>(p.shown + 1) / animationFrames;
+            const SDL_Color white{255, 255, 255, 255};
+            const SDL_Vertex quad[4] = {{{p.left, p.top + cell}, white, {u0, 1.0f}},
+                                        {{p.left + cell, p.top + cell}, white, {u1, 1.0f}},
+                                        {{p.left, p.top}, white, {u0, 0.0f}},
+                                        {{p.left + cell, p.top}, white, {u1, 0.0f}}};
+            SDL_RenderGeometry(sdl.renderer, sdl.texture, quad, 4, indices, 6);
         }
-        SDL_RenderPresent(renderer);
+        SDL_RenderPresent(sdl.renderer);
     }
-    SDL_DestroyTexture(texture);
-    SDL_DestroyRenderer(renderer);
-    SDL_FreeSurface(surface);
-    SDL_Quit();
 }
 
-BENCHMARK(PlainSdlQuads)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
-BENCHMARK(EngineFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0)->Repetitions(3);
+void spriteCounts(benchmark::internal::Benchmark* bench) {
+    bench->Arg(200)->Arg(2000)->Arg(10000);
+    bench->Unit(benchmark::kMillisecond)->MinTime(1.0)->Repetitions(3);
+}
 
+BENCHMARK(PlainSdlCopy)->Apply(spriteCounts);
+BENCHMARK(PlainSdlGeometry)->Apply(spriteCounts);
+BENCHMARK(EngineFrame)->Apply(spriteCounts);
 // Keeps the medians so that the ratio can be printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
@@ -139,11 +201,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
             if (run.aggregate_name == "median") {
-                medians[run.run_name.function_name] = run.GetAdjustedRealTime();
+                medians[{run.run_name.function_name, run.run_name.args}] =
+                    run.GetAdjustedRealTime();
             }
         }
     }
-    std::map<std::string, double> medians;
+    // By benchmark and sprite count ("200").
+    std::map<std::pair<std::string, std::string>, double> medians;
 };
 
 }  // namespace
@@ -152,14 +216,21 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    if (reporter.medians.count("EngineFrame") != 0 &&
-        reporter.medians.count("PlainSdlQuads") != 0) {
-        double engineTime = reporter.medians["EngineFrame"];
-        double plainTime = reporter.medians["PlainSdlQuads"];
-        std::printf(
-            "\nframe with %d animated sprites: engine %.3f ms, plain SDL %.3f ms, ratio %.3f "
-            "(goal: at most 1.25)\n",
-            spriteCount, engineTime, plainTime, engineTime / plainTime);
+    for (const char* count : {"200", "2000", "10000"}) {
+        auto median = [&](const char* name) {
+            auto it = reporter.medians.find({name, count});
+            return it != reporter.medians.end() ? it->second : 0.0;
+        };
+        const double engineTime = median("EngineFrame");
+        const double copyTime = median("PlainSdlCopy");
+        const double geometryTime = median("PlainSdlGeometry");
+        if (engineTime <= 0.0 || copyTime <= 0.0 || geometryTime <= 0.0) {
+            continue;
+        }
+        const double faster = std::min(copyTime, geometryTime);
+        std::printf("%5s sprites: engine %.3f ms, SDL_RenderCopyF %.3f ms, SDL_RenderGeometry "
+                    "%.3f ms, engine / faster %.3f (goal: at most 1.10)\n",
+                    count, engineTime, copyTime, geometryTime, engineTime / faster);
     }
     benchmark::Shutdown();
     return 0;

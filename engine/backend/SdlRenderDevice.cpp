@@ -265,6 +265,150 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const DeviceVe
                           static_cast<int>(sizeof(int)));
 }
 
+// How far a picture's side in pixels may lie from its side in texels and still be a copy
+// texel for pixel (float rounding of its corners).
+constexpr float sameSizeSlack = 0.01f;
+
+// Two triangles that SDL's software renderer would copy as one rectangle, found as it finds
+// them (the same vertex tests), and the copy it would make.
+struct RectangleCopy {
+    SDL_Rect source;
+    SDL_FRect target;
+    SDL_Color color;
+};
+
+std::optional<RectangleCopy> sdlRectangle(const DeviceVertex* vertices, const int* first,
+                                          const int* second, int textureWidth,
+                                          int textureHeight) {
+    int shared = 0;
+    for (int j = 0; j < 3; ++j) {
+        shared += (first[j] == second[0] || first[j] == second[1] || first[j] == second[2]) ? 1 : 0;
+    }
+    if (shared != 2) {
+        return std::nullopt;
+    }
+    const int k0 = second[0];
+    const int k1 = second[1];
+    const int k2 = second[2];
+    const DeviceVertex& v0 = vertices[k0];
+    const DeviceVertex& v1 = vertices[k1];
+    const DeviceVertex& v2 = vertices[k2];
+    int a = 0;
+    if (v0.x <= v1.x && v0.y <= v1.y) {
+        a = (v0.x <= v2.x && v0.y <= v2.y) ? k0 : k2;
+    } else {
+        a = (v1.x <= v2.x && v1.y <= v2.y) ? k1 : k2;
+    }
+    int b = 0;
+    if (v0.x >= v1.x && v0.y >= v1.y) {
+        b = (v0.x >= v2.x && v0.y >= v2.y) ? k0 : k2;
+    } else {
+        b = (v1.x >= v2.x && v1.y >= v2.y) ? k1 : k2;
+    }
+    const int c = (k0 != a && k0 != b) ? k0 : (k1 != a && k1 != b) ? k1 : k2;
+    const int c2 = (first[0] != a && first[0] != b)   ? first[0]
+                   : (first[1] != a && first[1] != b) ? first[1]
+                                                      : first[2];
+    const DeviceVertex& topLeft = vertices[a];
+    const DeviceVertex& bottomRight = vertices[b];
+    auto rightAngle = [&](const DeviceVertex& corner) {
+        return (topLeft.x == corner.x && bottomRight.y == corner.y) ||
+               (topLeft.y == corner.y && bottomRight.x == corner.x);
+    };
+    if (!rightAngle(vertices[c]) || !rightAngle(vertices[c2])) {
+        return std::nullopt;
+    }
+    const Color4B& color = topLeft.color;
+    for (int corner : {b, c, c2}) {
+        if (std::memcmp(&vertices[corner].color, &color, sizeof color) != 0) {
+            return std::nullopt;
+        }
+    }
+    RectangleCopy copy{};
+    copy.source.x = static_cast<int>(topLeft.u * static_cast<float>(textureWidth));
+    copy.source.y = static_cast<int>(topLeft.v * static_cast<float>(textureHeight));
+    copy.source.w = static_cast<int>(bottomRight.u * static_cast<float>(textureWidth) -
+                                     static_cast<float>(copy.source.x));
+    copy.source.h = static_cast<int>(bottomRight.v * static_cast<float>(textureHeight) -
+                                     static_cast<float>(copy.source.y));
+    copy.target = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
+    // A picture drawn texel for pixel whose corners lie off whole pixels: float rounding makes
+    // its width a hair short of the texels, and SDL, cutting the width to whole pixels, would
+    // squeeze it by one and resample it. It is copied as it is instead.
+    auto snap = [](float& side, int texels) {
+        if (std::abs(side - static_cast<float>(texels)) <= sameSizeSlack) {
+            side = static_cast<float>(texels);
+        }
+    };
+    snap(copy.target.w, copy.source.w);
+    snap(copy.target.h, copy.source.h);
+    copy.color = {vertices[k0].color.r, vertices[k0].color.g, vertices[k0].color.b,
+                  vertices[k0].color.a};
+    return copy;
+}
+
+// What SDL's software renderer does with textured triangles, without its per-call checks:
+// pairs that make an upright rectangle are copied as one, the others drawn as triangles.
+void renderGeometryInRectangles(SDL_Renderer* renderer, SDL_Texture* texture,
+                                const DeviceVertex* vertices, int vertexCount, const int* indices,
+                                int indexCount, int textureWidth, int textureHeight) {
+    const int triangles = indexCount / 3;
+    int pending = -1;   // the triangle waiting for a partner
+    int runStart = 0;   // the first triangle not drawn yet
+    for (int t = 0; t < triangles; ++t) {
+        if (pending < 0) {
+            pending = t;
+            continue;
+        }
+        const std::optional<RectangleCopy> copy = sdlRectangle(
+            vertices, indices + pending * 3, indices + t * 3, textureWidth, textureHeight);
+        if (!copy || copy->source.w == 0 || copy->source.h == 0) {
+            if (copy) {
+                // A picture no texel wide: SDL skips the pair.
+                if (pending > runStart) {
+                    renderGeometry(renderer, texture, vertices, vertexCount,
+                                   indices + runStart * 3, (pending - runStart) * 3);
+                }
+                runStart = t + 1;
+                pending = -1;
+            } else {
+                pending = t;
+            }
+            continue;
+        }
+        if (pending > runStart) {
+            renderGeometry(renderer, texture, vertices, vertexCount, indices + runStart * 3,
+                           (pending - runStart) * 3);
+        }
+        RectangleCopy c = *copy;
+        SDL_SetTextureAlphaMod(texture, c.color.a);
+        SDL_SetTextureColorMod(texture, c.color.r, c.color.g, c.color.b);
+        if (c.source.w > 0 && c.source.h > 0) {
+            SDL_RenderCopyF(renderer, texture, &c.source, &c.target);
+        } else {
+            int flip = SDL_FLIP_NONE;
+            if (c.source.w < 0) {
+                flip |= SDL_FLIP_HORIZONTAL;
+                c.source.w = -c.source.w;
+                c.source.x -= c.source.w;
+            }
+            if (c.source.h < 0) {
+                flip |= SDL_FLIP_VERTICAL;
+                c.source.h = -c.source.h;
+                c.source.y -= c.source.h;
+            }
+            SDL_RenderCopyExF(renderer, texture, &c.source, &c.target, 0.0, nullptr,
+                              static_cast<SDL_RendererFlip>(flip));
+        }
+        runStart = t + 1;
+        pending = -1;
+    }
+    if (triangles > runStart) {
+        renderGeometry(renderer, texture, vertices, vertexCount, indices + runStart * 3,
+                       (triangles - runStart) * 3);
+    }
+}
+
 void copyUpright(SDL_Renderer* renderer, SDL_Texture* texture, const UprightQuad& quad,
                  int textureWidth, int textureHeight) {
     auto texel = [](float coordinate, int size) {
@@ -356,8 +500,9 @@ void drawTexturedInSoftware(SDL_Renderer* renderer, SDL_Texture* texture,
     int runStart = 0;
     auto drawRun = [&](int end) {
         if (end > runStart) {
-            renderGeometry(renderer, texture, vertices, vertexCount, indices + runStart * 3,
-                           (end - runStart) * 3);
+            renderGeometryInRectangles(renderer, texture, vertices, vertexCount,
+                                       indices + runStart * 3, (end - runStart) * 3, textureWidth,
+                                       textureHeight);
         }
     };
     for (int t = 0; t < triangles; ++t) {
@@ -434,8 +579,8 @@ bool SdlRenderDevice::drawsSameWhenClipped(TextureHandle handle, const DeviceVer
         }
         const float texelsWide = (quad->uRight - quad->uLeft) * static_cast<float>(textureWidth);
         const float texelsHigh = (quad->vBottom - quad->vTop) * static_cast<float>(textureHeight);
-        if (std::abs(texelsWide - (quad->right - quad->left)) > 0.01f ||
-            std::abs(texelsHigh - (quad->bottom - quad->top)) > 0.01f) {
+        if (std::abs(texelsWide - (quad->right - quad->left)) > sameSizeSlack ||
+            std::abs(texelsHigh - (quad->bottom - quad->top)) > sameSizeSlack) {
             return false;  // stretched, squeezed or mirrored
         }
     }
