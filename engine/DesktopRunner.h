@@ -18,9 +18,10 @@ struct DesktopOptions {
 // (running actions, scheduled work, a scene change, input, a window change); otherwise the
 // loop sleeps until the next event; a frame redraws only where its picture changed. The window
 // draws with the graphics card, or, where OpenGL is only a rasterizer on the processor, with
-// SDL's software renderer straight into the window's picture. Minimising the window sends the application to the
-// background, restoring it brings it back. Returns 0 when the window is closed or the program
-// ends the director, 1 when the window cannot be made or the application does not start.
+// SDL's software renderer straight into the window's picture. Minimising the window sends the
+// application to the background, restoring it brings it back. Returns 0 when the window is closed
+// or the program ends the director, 1 when the window cannot be made or the application does not
+// start.
 int runDesktop(Application& application, const DesktopOptions& options);
 
 }  // namespace engine

@@ -360,8 +360,7 @@ void Director::render() {
         std::max(1, static_cast<int>(std::floor(static_cast<float>(width) * pixelScale)));
     const int targetHeight =
         std::max(1, static_cast<int>(std::floor(static_cast<float>(height) * pixelScale)));
-    if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth ||
-        fadeTargetHeight_ != targetHeight ||
+    if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth || fadeTargetHeight_ != targetHeight ||
         fadeTargetGeneration_ != Engine::renderGeneration()) {
         if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
             device->destroyTexture(fadeTarget_);
@@ -394,10 +393,9 @@ void Director::render() {
         double progress =
             fadeDuration_ > 0.0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0) : 1.0;
         auto alpha = static_cast<std::uint8_t>(std::lround(progress * 255.0));
-        renderer.addQuad(
-            fadeTarget_, BlendMode::normal, AffineTransform::identity(),
-            Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)), 0.0f, 1.0f,
-            1.0f, 0.0f, Color4B(255, 255, 255, alpha));
+        renderer.addQuad(fadeTarget_, BlendMode::normal, AffineTransform::identity(),
+                         Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
+                         0.0f, 1.0f, 1.0f, 0.0f, Color4B(255, 255, 255, alpha));
         renderer.flush();
     } else if (runningScene_) {
         // No off-screen target on this device: show the incoming scene at once.

@@ -145,8 +145,8 @@ bool DrawList::startsWithOpaqueFillOver(const PixelRect& area) const {
     const Item& first = items_.front();
     const float* f = first.fill;
     auto whole = [](float value) { return value == std::floor(value); };
-    return first.blend == BlendMode::normal && first.color.a == 255 && whole(f[0]) &&
-           whole(f[1]) && whole(f[2]) && whole(f[3]) && f[0] <= static_cast<float>(area.x) &&
+    return first.blend == BlendMode::normal && first.color.a == 255 && whole(f[0]) && whole(f[1]) &&
+           whole(f[2]) && whole(f[3]) && f[0] <= static_cast<float>(area.x) &&
            f[1] <= static_cast<float>(area.y) &&
            f[0] + f[2] >= static_cast<float>(area.x + area.width) &&
            f[1] + f[3] >= static_cast<float>(area.y + area.height);
@@ -186,8 +186,8 @@ std::uint64_t DrawList::draw(RenderDevice& device, const PixelRect* region) cons
         const Item& item = items_[i];
         if (item.kind == Kind::fill) {
             if (touches(item)) {
-                device.fillRect(item.fill[0], item.fill[1], item.fill[2], item.fill[3],
-                                item.color, item.blend);
+                device.fillRect(item.fill[0], item.fill[1], item.fill[2], item.fill[3], item.color,
+                                item.blend);
                 ++calls;
             }
             ++i;
@@ -231,7 +231,8 @@ bool DrawList::sameItem(const Item& mine, const DrawList& other, const Item& the
         mine.indexCount != theirs.indexCount) {
         return false;
     }
-    if (std::memcmp(vertices_.data() + mine.firstVertex, other.vertices_.data() + theirs.firstVertex,
+    if (std::memcmp(vertices_.data() + mine.firstVertex,
+                    other.vertices_.data() + theirs.firstVertex,
                     sizeof(DeviceVertex) * static_cast<std::size_t>(mine.vertexCount)) != 0) {
         return false;
     }
@@ -313,8 +314,8 @@ std::vector<PixelRect> DrawList::changedRegions(const DrawList& previous, const 
                     box.contains(itemBox.cut(whole))) {
                     continue;
                 }
-                if (!device.drawsSameWhenClipped(item.texture, vertices_.data(), indices_.data() +
-                                                                                     item.firstIndex,
+                if (!device.drawsSameWhenClipped(item.texture, vertices_.data(),
+                                                 indices_.data() + item.firstIndex,
                                                  item.indexCount)) {
                     box = box.joined(itemBox.cut(whole));
                     grew = true;

@@ -13,11 +13,11 @@ long long areaOf(const PixelRect& rect) {
 // Black on the bars around the design area.
 void clearAround(RenderDevice& device, const PixelRect& area, int width, int height) {
     const Color4B black(0, 0, 0, 255);
-    const PixelRect bars[4] = {{0, 0, width, area.y},
-                               {0, area.y + area.height, width, height - area.y - area.height},
-                               {0, area.y, area.x, area.height},
-                               {area.x + area.width, area.y, width - area.x - area.width,
-                                area.height}};
+    const PixelRect bars[4] = {
+        {0, 0, width, area.y},
+        {0, area.y + area.height, width, height - area.y - area.height},
+        {0, area.y, area.x, area.height},
+        {area.x + area.width, area.y, width - area.x - area.width, area.height}};
     for (const PixelRect& bar : bars) {
         if (bar.width > 0 && bar.height > 0) {
             device.fillRect(static_cast<float>(bar.x), static_cast<float>(bar.y),
@@ -85,9 +85,8 @@ void RetainedFrame::show(Renderer& renderer, const PixelRect& viewport, bool who
             device.setClip(&region);
             if (!frame.startsWithOpaqueFillOver(region)) {
                 device.fillRect(static_cast<float>(region.x), static_cast<float>(region.y),
-                                static_cast<float>(region.width),
-                                static_cast<float>(region.height), Color4B(0, 0, 0, 255),
-                                BlendMode::normal);
+                                static_cast<float>(region.width), static_cast<float>(region.height),
+                                Color4B(0, 0, 0, 255), BlendMode::normal);
                 ++calls;
             }
             calls += frame.draw(device, &region);
@@ -101,9 +100,10 @@ void RetainedFrame::show(Renderer& renderer, const PixelRect& viewport, bool who
         const auto w = static_cast<float>(width);
         const auto h = static_cast<float>(height);
         const Color4B white(255, 255, 255, 255);
-        const DeviceVertex corners[4] = {
-            {0.0f, 0.0f, white, 0.0f, 0.0f}, {w, 0.0f, white, 1.0f, 0.0f},
-            {0.0f, h, white, 0.0f, 1.0f}, {w, h, white, 1.0f, 1.0f}};
+        const DeviceVertex corners[4] = {{0.0f, 0.0f, white, 0.0f, 0.0f},
+                                         {w, 0.0f, white, 1.0f, 0.0f},
+                                         {0.0f, h, white, 0.0f, 1.0f},
+                                         {w, h, white, 1.0f, 1.0f}};
         const int indices[6] = {0, 1, 2, 2, 1, 3};
         device.drawTriangles(target, BlendMode::normal, corners, 4, indices, 6);
         ++calls;

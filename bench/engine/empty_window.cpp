@@ -20,11 +20,11 @@ int main(int argc, char** argv) {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     }
     SDL_Renderer* renderer =
-        window == nullptr ? nullptr
-                          : SDL_CreateRenderer(window, -1,
-                                               software ? SDL_RENDERER_SOFTWARE
-                                                        : SDL_RENDERER_ACCELERATED |
-                                                              SDL_RENDERER_TARGETTEXTURE);
+        window == nullptr
+            ? nullptr
+            : SDL_CreateRenderer(window, -1,
+                                 software ? SDL_RENDERER_SOFTWARE
+                                          : SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     if (renderer == nullptr) {
         std::fprintf(stderr, "no window or renderer: %s\n", SDL_GetError());
         return 1;

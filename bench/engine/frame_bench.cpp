@@ -146,7 +146,10 @@ void EngineFrame(benchmark::State& state) {
     }
 }
 
-void PlainSdlCopy(benchmark::State& state) {
+// Frames of the plain SDL side: clear, each sprite drawn by `drawSprite(sdl, placement)`,
+// present.
+template <typename DrawSprite>
+void plainSdlFrames(benchmark::State& state, DrawSprite drawSprite) {
     const int spriteCount = static_cast<int>(state.range(0));
     PlainSdl sdl;
     long frame = 0;
@@ -154,36 +157,32 @@ void PlainSdlCopy(benchmark::State& state) {
         ++frame;
         sdl.clear();
         for (int i = 0; i < spriteCount; ++i) {
-            const Placement p = placementOf(i, frame);
-            const SDL_Rect source{p.shown * cell, 0, cell, cell};
-            const SDL_FRect target{p.left, p.top, cell, cell};
-            SDL_RenderCopyF(sdl.renderer, sdl.texture, &source, &target);
+            drawSprite(sdl, placementOf(i, frame));
         }
         SDL_RenderPresent(sdl.renderer);
     }
 }
 
+void PlainSdlCopy(benchmark::State& state) {
+    plainSdlFrames(state, [](PlainSdl& sdl, const Placement& p) {
+        const SDL_Rect source{p.shown * cell, 0, cell, cell};
+        const SDL_FRect target{p.left, p.top, cell, cell};
+        SDL_RenderCopyF(sdl.renderer, sdl.texture, &source, &target);
+    });
+}
+
 void PlainSdlGeometry(benchmark::State& state) {
-    const int spriteCount = static_cast<int>(state.range(0));
-    PlainSdl sdl;
-    const int indices[6] = {0, 1, 2, 2, 1, 3};
-    long frame = 0;
-    for (auto _ : state) {
-        ++frame;
-        sdl.clear();
-        for (int i = 0; i < spriteCount; ++i) {
-            const Placement p = placementOf(i, frame);
-            const float u0 = static_cast<float>(p.shown) / animationFrames;
-            const float u1 = static_cast<float>(p.shown + 1) / animationFrames;
-            const SDL_Color white{255, 255, 255, 255};
-            const SDL_Vertex quad[4] = {{{p.left, p.top + cell}, white, {u0, 1.0f}},
-                                        {{p.left + cell, p.top + cell}, white, {u1, 1.0f}},
-                                        {{p.left, p.top}, white, {u0, 0.0f}},
-                                        {{p.left + cell, p.top}, white, {u1, 0.0f}}};
-            SDL_RenderGeometry(sdl.renderer, sdl.texture, quad, 4, indices, 6);
-        }
-        SDL_RenderPresent(sdl.renderer);
-    }
+    plainSdlFrames(state, [](PlainSdl& sdl, const Placement& p) {
+        static constexpr int indices[6] = {0, 1, 2, 2, 1, 3};
+        const float u0 = static_cast<float>(p.shown) / animationFrames;
+        const float u1 = static_cast<float>(p.shown + 1) / animationFrames;
+        const SDL_Color white{255, 255, 255, 255};
+        const SDL_Vertex quad[4] = {{{p.left, p.top + cell}, white, {u0, 1.0f}},
+                                    {{p.left + cell, p.top + cell}, white, {u1, 1.0f}},
+                                    {{p.left, p.top}, white, {u0, 0.0f}},
+                                    {{p.left + cell, p.top}, white, {u1, 0.0f}}};
+        SDL_RenderGeometry(sdl.renderer, sdl.texture, quad, 4, indices, 6);
+    });
 }
 
 void spriteCounts(benchmark::internal::Benchmark* bench) {
@@ -228,9 +227,10 @@ int main(int argc, char** argv) {
             continue;
         }
         const double faster = std::min(copyTime, geometryTime);
-        std::printf("%5s sprites: engine %.3f ms, SDL_RenderCopyF %.3f ms, SDL_RenderGeometry "
-                    "%.3f ms, engine / faster %.3f (goal: at most 1.10)\n",
-                    count, engineTime, copyTime, geometryTime, engineTime / faster);
+        std::printf(
+            "%5s sprites: engine %.3f ms, SDL_RenderCopyF %.3f ms, SDL_RenderGeometry "
+            "%.3f ms, engine / faster %.3f (goal: at most 1.10)\n",
+            count, engineTime, copyTime, geometryTime, engineTime / faster);
     }
     benchmark::Shutdown();
     return 0;

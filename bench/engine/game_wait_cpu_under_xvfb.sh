@@ -3,6 +3,8 @@
 # move (the legal moves' markers pulse), in both themes, against an empty SDL window of the same
 # size measured in the same run, in a private Xvfb display at one pixel per point.
 #   game_wait_cpu_under_xvfb.sh BUILD_DIR [SECONDS] [ROUNDS]
+# With REFERENCE_BUILD=OTHER_BUILD_DIR the game of that build is measured in the same rounds
+# (an earlier version, say).
 set -euo pipefail
 build=${1:?usage: game_wait_cpu_under_xvfb.sh BUILD_DIR [SECONDS] [ROUNDS]}
 seconds=${2:-10}
@@ -13,15 +15,8 @@ for tool in Xvfb xdotool sqlite3 python3; do
   command -v "$tool" >/dev/null || { echo "needs $tool" >&2; exit 1; }
 done
 work=$(mktemp -d)
-display=:$((90 + RANDOM % 400))
-Xvfb "$display" -screen 0 1280x1400x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill "$xvfb" 2>/dev/null || true; rm -rf "$work"' EXIT
-for _ in $(seq 50); do
-  [ -e "/tmp/.X11-unix/X${display#:}" ] && break
-  sleep 0.1
-done
-export DISPLAY=$display
+cleanup_dir=$work
+. "$(dirname "$0")/xvfb_display.sh"
 ticks=$(getconf CLK_TCK)
 
 # Percent of one core a process uses over the measuring time.
@@ -67,10 +62,10 @@ measure_empty() {
 }
 
 measure_game() {
-  local classic=$1 dir pid
+  local classic=$1 program=${2:-$game} dir pid
   read -r bx by < <(black_button "$classic")
   dir=$(data_for game "$classic")
-  "$game" --data-dir "$dir" --seed 3 --lang en 2>/dev/null &
+  "$program" --data-dir "$dir" --seed 3 --lang en 2>/dev/null &
   pid=$!
   window=$(xdotool search --sync --onlyvisible --name '^Reversi$' | head -1)
   sleep 3  # the launch screen and the cross-fade to the menu
@@ -94,4 +89,8 @@ for round in $(seq "$rounds"); do
   classic=$(measure_game 1)
   echo "round $round: waiting for the move: modern $modern %, classic $classic % (goal: under 3 %);" \
     "empty window: accelerated $e_acc %, software $e_sw %"
+  if [ -n "${REFERENCE_BUILD:-}" ]; then
+    echo "round $round: reference build: modern $(measure_game 0 "$REFERENCE_BUILD/hosts/desktop/reversi") %," \
+      "classic $(measure_game 1 "$REFERENCE_BUILD/hosts/desktop/reversi") %"
+  fi
 done

@@ -37,6 +37,7 @@ class Spinner : public engine::DrawNode {
         setRotation(getRotation() + 3.0f);
         if (std::chrono::duration<double>(Clock::now() - started_).count() > busySeconds) {
             unscheduleUpdate();
+            engine::Director::getInstance()->setRedrawsOnlyChanges(true);
         }
     }
 
@@ -49,6 +50,8 @@ class IdleScreen : public engine::Application {
     bool applicationDidFinishLaunching() override {
         engine::Director* director = engine::Director::getInstance();
         director->setDesignResolutionSize(640, 1136);
+        // The baseline phase redraws the whole window every frame, not only the spinner.
+        director->setRedrawsOnlyChanges(false);
         engine::RefPtr<engine::Scene> scene = engine::Scene::create();
         scene->addChild(engine::LayerColor::create(engine::Color4B(30, 90, 40, 255)));
         engine::RefPtr<Spinner> spinner = Spinner::create();

@@ -278,8 +278,7 @@ struct RectangleCopy {
 };
 
 std::optional<RectangleCopy> sdlRectangle(const DeviceVertex* vertices, const int* first,
-                                          const int* second, int textureWidth,
-                                          int textureHeight) {
+                                          const int* second, int textureWidth, int textureHeight) {
     int shared = 0;
     for (int j = 0; j < 3; ++j) {
         shared += (first[j] == second[0] || first[j] == second[1] || first[j] == second[2]) ? 1 : 0;
@@ -353,8 +352,8 @@ void renderGeometryInRectangles(SDL_Renderer* renderer, SDL_Texture* texture,
                                 const DeviceVertex* vertices, int vertexCount, const int* indices,
                                 int indexCount, int textureWidth, int textureHeight) {
     const int triangles = indexCount / 3;
-    int pending = -1;   // the triangle waiting for a partner
-    int runStart = 0;   // the first triangle not drawn yet
+    int pending = -1;  // the triangle waiting for a partner
+    int runStart = 0;  // the first triangle not drawn yet
     for (int t = 0; t < triangles; ++t) {
         if (pending < 0) {
             pending = t;
@@ -366,8 +365,8 @@ void renderGeometryInRectangles(SDL_Renderer* renderer, SDL_Texture* texture,
             if (copy) {
                 // A picture no texel wide: SDL skips the pair.
                 if (pending > runStart) {
-                    renderGeometry(renderer, texture, vertices, vertexCount,
-                                   indices + runStart * 3, (pending - runStart) * 3);
+                    renderGeometry(renderer, texture, vertices, vertexCount, indices + runStart * 3,
+                                   (pending - runStart) * 3);
                 }
                 runStart = t + 1;
                 pending = -1;

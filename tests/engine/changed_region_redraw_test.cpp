@@ -25,6 +25,7 @@
 #include "engine/actions/RotateBy.h"
 #include "engine/actions/ScaleTo.h"
 #include "engine/actions/Sequence.h"
+#include "tests/engine/support/ForwardingDevice.h"
 
 using namespace engine;
 
@@ -34,52 +35,31 @@ constexpr int frameWidth = 640;
 constexpr int frameHeight = 1136;
 
 // A screen like a window's back buffer: what was shown is gone when the next frame begins.
-class ForgetfulScreen final : public RenderDevice {
+class ForgetfulScreen final : public enginetest::ForwardingDevice {
   public:
-    explicit ForgetfulScreen(std::unique_ptr<RenderDevice> inner) : inner_(std::move(inner)) {}
-    int outputWidth() const override { return inner_->outputWidth(); }
-    int outputHeight() const override { return inner_->outputHeight(); }
-    int maxTextureSide() const override { return inner_->maxTextureSide(); }
-    TextureHandle createTexture(const Image& image) override { return inner_->createTexture(image); }
-    void destroyTexture(TextureHandle texture) override { inner_->destroyTexture(texture); }
+    using ForwardingDevice::ForwardingDevice;
     TextureHandle createTargetTexture(int width, int height) override {
         ++targetsMade;
-        return inner_->createTargetTexture(width, height);
+        return inner().createTargetTexture(width, height);
     }
     bool setTarget(TextureHandle target) override {
         if (shown_) {
             shown_ = false;
-            inner_->setTarget(0);
-            inner_->setClip(nullptr);
-            inner_->clear(Color4B(255, 0, 255, 255));
+            inner().setTarget(0);
+            inner().setClip(nullptr);
+            inner().clear(Color4B(255, 0, 255, 255));
         }
-        return inner_->setTarget(target);
-    }
-    void clear(Color4B color) override { inner_->clear(color); }
-    void setClip(const PixelRect* rect) override { inner_->setClip(rect); }
-    void fillRect(float x, float y, float width, float height, Color4B color,
-                  BlendMode blend) override {
-        inner_->fillRect(x, y, width, height, color, blend);
-    }
-    void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
-                       int vertexCount, const int* indices, int indexCount) override {
-        inner_->drawTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
+        return inner().setTarget(target);
     }
     void present() override {
-        inner_->present();
+        inner().present();
         shown_ = true;
     }
-    bool readPixels(Image& out) override { return inner_->readPixels(out); }
     bool keepsScreenBetweenFrames() const override { return false; }
-    bool drawsSameWhenClipped(TextureHandle texture, const DeviceVertex* vertices,
-                              const int* indices, int indexCount) const override {
-        return inner_->drawsSameWhenClipped(texture, vertices, indices, indexCount);
-    }
 
     int targetsMade = 0;
 
   private:
-    std::unique_ptr<RenderDevice> inner_;
     bool shown_ = false;
 };
 
@@ -90,17 +70,18 @@ RefPtr<Texture2D> gradient(int width, int height, bool round) {
             const float dx = (static_cast<float>(x) + 0.5f) / static_cast<float>(width) - 0.5f;
             const float dy = (static_cast<float>(y) + 0.5f) / static_cast<float>(height) - 0.5f;
             const bool inside = !round || dx * dx + dy * dy < 0.25f;
-            image.setPixel(x, y,
-                           Color4B(static_cast<std::uint8_t>(x * 255 / width),
-                                   static_cast<std::uint8_t>(y * 255 / height), 160,
-                                   inside ? 230 : 0));
+            image.setPixel(
+                x, y,
+                Color4B(static_cast<std::uint8_t>(x * 255 / width),
+                        static_cast<std::uint8_t>(y * 255 / height), 160, inside ? 230 : 0));
         }
     }
     return Texture2D::createWithImage(image);
 }
 
 // A board-like picture at one texel per pixel, markers that pulse over it and over a stretched
-// picture, a turning and a moving picture, a moving outline, a fading light, and a picture that comes and goes.
+// picture, a turning and a moving picture, a moving outline, a fading light, and a picture that
+// comes and goes.
 RefPtr<Scene> busyScene() {
     RefPtr<Scene> scene = Scene::create();
     scene->addChild(LayerColor::create(Color4B(20, 60, 30, 255)), -1);
@@ -112,8 +93,9 @@ RefPtr<Scene> busyScene() {
         RefPtr<Sprite> marker = Sprite::createWithTexture(disc);
         marker->setPosition(100.0f + 76.0f * static_cast<float>(i), 300.0f + 76.0f * (i % 3));
         marker->setScale(0.15f);
-        marker->runAction(RepeatForever::create(Sequence::create(
-            ScaleTo::create(0.15f, 1.1f), ScaleTo::create(0.15f, 0.9f), ScaleTo::create(0.15f, 1.0f))));
+        marker->runAction(RepeatForever::create(Sequence::create(ScaleTo::create(0.15f, 1.1f),
+                                                                 ScaleTo::create(0.15f, 0.9f),
+                                                                 ScaleTo::create(0.15f, 1.0f))));
         scene->addChild(marker, 2);
     }
     // Stretched, half under the first marker: a part of it alone would be sampled otherwise.
@@ -140,13 +122,13 @@ RefPtr<Scene> busyScene() {
     light->runAction(FadeTo::create(1.0f, 0));
     scene->addChild(light, 4);
     Scene* raw = scene.get();
-    scene->runAction(Sequence::create(
-        DelayTime::create(0.2f), CallFunc::create([raw, disc] {
-            RefPtr<Sprite> visitor = Sprite::createWithTexture(disc);
-            visitor->setPosition(400, 600);
-            raw->addChild(visitor, 2, 77);
-        }),
-        DelayTime::create(0.3f), CallFunc::create([raw] { raw->removeChildByTag(77); })));
+    scene->runAction(Sequence::create(DelayTime::create(0.2f), CallFunc::create([raw, disc] {
+                                          RefPtr<Sprite> visitor = Sprite::createWithTexture(disc);
+                                          visitor->setPosition(400, 600);
+                                          raw->addChild(visitor, 2, 77);
+                                      }),
+                                      DelayTime::create(0.3f),
+                                      CallFunc::create([raw] { raw->removeChildByTag(77); })));
     return scene;
 }
 

@@ -15,6 +15,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture2D.h"
+#include "tests/engine/support/ForwardingDevice.h"
 
 using namespace engine;
 
@@ -160,39 +161,22 @@ TEST_P(OffscreenDrawing, LargeTurnedPictureShowsItsBlocksInPlace) {
 }
 
 // A drawing device like a graphics card whose textures are at most `limit` pixels a side.
-class SmallTextureDevice final : public RenderDevice {
+class SmallTextureDevice final : public enginetest::ForwardingDevice {
   public:
     SmallTextureDevice(std::unique_ptr<RenderDevice> inner, int limit)
-        : inner_(std::move(inner)), limit_(limit) {}
-    int outputWidth() const override { return inner_->outputWidth(); }
-    int outputHeight() const override { return inner_->outputHeight(); }
+        : ForwardingDevice(std::move(inner)), limit_(limit) {}
     int maxTextureSide() const override { return limit_; }
     TextureHandle createTexture(const Image& image) override {
-        return image.width > limit_ || image.height > limit_ ? 0 : inner_->createTexture(image);
+        return image.width > limit_ || image.height > limit_ ? 0 : inner().createTexture(image);
     }
-    void destroyTexture(TextureHandle texture) override { inner_->destroyTexture(texture); }
     TextureHandle createTargetTexture(int width, int height) override {
         ++targetsAsked;
-        return width > limit_ || height > limit_ ? 0 : inner_->createTargetTexture(width, height);
+        return width > limit_ || height > limit_ ? 0 : inner().createTargetTexture(width, height);
     }
-    bool setTarget(TextureHandle target) override { return inner_->setTarget(target); }
-    void clear(Color4B color) override { inner_->clear(color); }
-    void setClip(const PixelRect* rect) override { inner_->setClip(rect); }
-    void fillRect(float x, float y, float width, float height, Color4B color,
-                  BlendMode blend) override {
-        inner_->fillRect(x, y, width, height, color, blend);
-    }
-    void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
-                       int vertexCount, const int* indices, int indexCount) override {
-        inner_->drawTriangles(texture, blend, vertices, vertexCount, indices, indexCount);
-    }
-    void present() override { inner_->present(); }
-    bool readPixels(Image& out) override { return inner_->readPixels(out); }
 
     int targetsAsked = 0;
 
   private:
-    std::unique_ptr<RenderDevice> inner_;
     int limit_;
 };
 

@@ -30,8 +30,8 @@ class ChangedRegionRedraw : public GameSceneFixture,
         engine::Director* director = engine::Director::getInstance();
         const engine::Image partial = captureFrame();
         const engine::PixelRect area = director->getViewportInPixels();
-        const double drawn = static_cast<double>(lastFrameDrawn_) /
-                             (static_cast<double>(area.width) * area.height);
+        const double drawn =
+            static_cast<double>(lastFrameDrawn_) / (static_cast<double>(area.width) * area.height);
         director->setRedrawsOnlyChanges(false);
         const engine::Image whole = captureFrame();
         director->setRedrawsOnlyChanges(true);
@@ -44,10 +44,10 @@ class ChangedRegionRedraw : public GameSceneFixture,
                     const engine::Color4B a = partial.pixel(x, y);
                     const engine::Color4B b = whole.pixel(x, y);
                     if (a.r != b.r || a.g != b.g || a.b != b.b) {
-                        ADD_FAILURE() << when << ": pixel (" << x << ", " << y << ") is "
-                                      << int(a.r) << "," << int(a.g) << "," << int(a.b)
-                                      << " but drawn whole " << int(b.r) << "," << int(b.g)
-                                      << "," << int(b.b);
+                        ADD_FAILURE()
+                            << when << ": pixel (" << x << ", " << y << ") is " << int(a.r) << ","
+                            << int(a.g) << "," << int(a.b) << " but drawn whole " << int(b.r) << ","
+                            << int(b.g) << "," << int(b.b);
                         return drawn;
                     }
                 }
@@ -93,8 +93,7 @@ TEST_P(ChangedRegionRedraw, PulseMoveAndFlipsLookAsDrawnWhole) {
 
 INSTANTIATE_TEST_SUITE_P(Themes, ChangedRegionRedraw,
                          ::testing::Values(RedrawCase{"Modern", GameSceneFixture::Theme::modern},
-                                           RedrawCase{"Classic",
-                                                      GameSceneFixture::Theme::classic}),
+                                           RedrawCase{"Classic", GameSceneFixture::Theme::classic}),
                          [](const auto& caseInfo) { return std::string(caseInfo.param.name); });
 
 }  // namespace
