@@ -175,11 +175,18 @@ std::uint64_t DrawList::draw(RenderDevice& device, const PixelRect* region) cons
         if (first >= end) {
             return;
         }
+        // From the run's own first vertex: SDL looks at every vertex it is given.
         const Item& last = items_[end - 1];
-        const int firstIndex = items_[first].firstIndex;
-        device.drawTriangles(items_[first].texture, items_[first].blend, vertices_.data(),
-                             last.firstVertex + last.vertexCount, indices_.data() + firstIndex,
-                             last.firstIndex + last.indexCount - firstIndex);
+        const int base = items_[first].firstVertex;
+        const auto from = static_cast<std::ptrdiff_t>(items_[first].firstIndex);
+        const auto to = static_cast<std::ptrdiff_t>(last.firstIndex + last.indexCount);
+        scratchIndices_.assign(indices_.begin() + from, indices_.begin() + to);
+        for (int& index : scratchIndices_) {
+            index -= base;
+        }
+        device.drawTriangles(items_[first].texture, items_[first].blend, vertices_.data() + base,
+                             last.firstVertex + last.vertexCount - base, scratchIndices_.data(),
+                             static_cast<int>(scratchIndices_.size()));
         ++calls;
     };
     for (std::size_t i = 0; i < items_.size();) {

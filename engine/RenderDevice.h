@@ -26,7 +26,8 @@ struct PixelRect {
 };
 
 // The drawing surface behind the renderer (a window or an off-screen picture). Texture and
-// target handles are never 0; 0 means "none" (untextured triangles, or the screen).
+// target handles are never 0; 0 means "none" (untextured triangles, or the screen). A handle
+// is never given twice, so that the same handle in two frames is the same picture.
 class RenderDevice {
   public:
     using TextureHandle = std::uint64_t;
