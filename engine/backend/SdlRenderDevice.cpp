@@ -572,14 +572,11 @@ bool SdlRenderDevice::drawsSameWhenClipped(TextureHandle handle, const DeviceVer
     int textureHeight = 0;
     SDL_QueryTexture(it->second, nullptr, nullptr, &textureWidth, &textureHeight);
     for (int t = 0; t + 6 <= indexCount; t += 6) {
-        const std::optional<UprightQuad> quad = uprightQuad(vertices, indices + t);
-        if (!quad) {
-            continue;
-        }
-        const float texelsWide = (quad->uRight - quad->uLeft) * static_cast<float>(textureWidth);
-        const float texelsHigh = (quad->vBottom - quad->vTop) * static_cast<float>(textureHeight);
-        if (std::abs(texelsWide - (quad->right - quad->left)) > sameSizeSlack ||
-            std::abs(texelsHigh - (quad->bottom - quad->top)) > sameSizeSlack) {
+        const std::optional<RectangleCopy> copy =
+            sdlRectangle(vertices, indices + t, indices + t + 3, textureWidth, textureHeight);
+        if (copy && (copy->source.w <= 0 || copy->source.h <= 0 ||
+                     copy->target.w != static_cast<float>(copy->source.w) ||
+                     copy->target.h != static_cast<float>(copy->source.h))) {
             return false;  // stretched, squeezed or mirrored
         }
     }
