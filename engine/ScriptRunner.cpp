@@ -214,6 +214,12 @@ void ScriptRunner::registerBuiltIns() {
         session.touchUp(point);
         session.stepFrame();
     });
+    // A quick click: the press and the release both arrive before the same frame.
+    registerTouchCommand("click", false, false, [](HeadlessSession& session, Vec2 point) {
+        session.touchDown(point);
+        session.touchUp(point);
+        session.stepFrame();
+    });
     registerCommand("shot", [](const auto& args, Context& c, std::string& error) {
         if (!expectCount(args, 1, "shot FILE.png", error)) {
             return false;

@@ -104,15 +104,16 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
                   "move 31.5 41\n"
                   "up 32 42\n"
                   "down 1 1\n"
-                  "cancel\n"),
+                  "cancel\n"
+                  "click 5 6\n"),
               0)
         << err.str();
     // Each event arrives between two frames: after frame 32, the tap's down; its up one
-    // frame later.
+    // frame later. A click's down and up come before the same frame.
     EXPECT_EQ(touches, (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 30,40",
                                                  "move 35 32,41", "up 36 32,42", "down 37 1,1",
-                                                 "cancel 38 1,1"}));
-    EXPECT_EQ(Director::getInstance()->getFrameCount(), 39u);
+                                                 "cancel 38 1,1", "down 39 5,6", "up 39 5,6"}));
+    EXPECT_EQ(Director::getInstance()->getFrameCount(), 40u);
 }
 
 TEST_F(Script, LogAndSoundsAnswerAsJsonSinceTheLastAsk) {
