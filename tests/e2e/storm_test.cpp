@@ -40,6 +40,12 @@ std::string frameText(const StormRun& run) {
     return std::to_string(run.frameWidth) + "x" + std::to_string(run.frameHeight);
 }
 
+// gtest names a run by its seed, frame and starting theme rather than by its bytes.
+void PrintTo(const StormRun& run, std::ostream* out) {
+    *out << "seed " << run.seed << ", " << run.events << " events, " << frameText(run) << ", "
+         << (run.classicAtStart ? "classic" : "modern") << " at start";
+}
+
 std::string runName(const testing::TestParamInfo<StormRun>& info) {
     return "Seed" + std::to_string(info.param.seed) + "_" + frameText(info.param) + "_" +
            (info.param.classicAtStart ? "classic" : "modern");
@@ -76,6 +82,26 @@ std::string checkState(const JsonValue& state) {
         return "the stored cpuLevel " + std::to_string(level) + " is outside 0..3";
     }
     return {};
+}
+
+// REVERSI_STORM_SEED runs a case with another seed (its frame and theme kept), to try seeds
+// beyond the table.
+std::uint64_t seedOf(const StormRun& run) {
+    if (const char* seed = std::getenv("REVERSI_STORM_SEED")) {
+        return std::strtoull(seed, nullptr, 10);
+    }
+    return run.seed;
+}
+
+int eventsOf(const StormRun& run) {
+    // REVERSI_STORM_EVENTS cuts every run short, to find the shortest start of a failing one.
+    if (const char* limit = std::getenv("REVERSI_STORM_EVENTS")) {
+        const int events = std::atoi(limit);
+        if (events > 0) {
+            return std::min(events, run.events);
+        }
+    }
+    return run.events;
 }
 
 // What a state shows, in one line, for a failure message.
@@ -124,11 +150,10 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         }
         ProgramSession::Options options;
         options.dataDir = folder_.path();
-        options.seed = std::to_string(GetParam().seed);
+        options.seed = std::to_string(seedOf(GetParam()));
         options.frameSize = frameText(GetParam());
         session_ = std::make_unique<ProgramSession>(options);
         EXPECT_TRUE(session_->started());
-        player_ = std::make_unique<GamePlayer>(*session_, *texts_);
         return *session_;
     }
 
@@ -136,9 +161,8 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
     // back within `maxSeconds`. From a game it leaves through the panel's menu button or the
     // result window (a lesson is played to its end), and it answers any window on the way.
     JsonValue reachMainPage(double maxSeconds = 200) {
-        ProgramSession& session = *session_;
         for (double waited = 0; waited < maxSeconds; waited += step) {
-            const JsonValue state = session.state();
+            const JsonValue state = storm_->state();
             if (state.isNull()) {
                 return {};
             }
@@ -157,42 +181,56 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
                 // Wait until the window has come in, then: black in the colour choice, the
                 // way to the menu in a result window, the only button of the others (and
                 // "continue" in the menu's prompt).
-                session.wait(0.4);
-                const JsonValue settled = session.state();
+                wait(0.4);
+                const JsonValue settled = storm_->state();
                 const JsonValue& buttons = settled["window"]["buttons"];
                 const bool choice = settled["window"]["title"].isNull() == false &&
                                     settled["window"]["title"].asString() == text("CHOOSE_TITLE");
                 const bool inMenu = settled["scene"].asString() == "menu";
                 if (buttons.size() > 0) {
-                    session.tapWindowButton(settled, choice || inMenu ? buttons.size() - 1 : 0);
+                    tapControl(buttons[choice || inMenu ? buttons.size() - 1 : 0]);
                 }
             } else if (scene == "game") {
                 const std::vector<int> legal = game["variantArr"].asInts();
                 if (game["menuButton"]["enabled"].asBool()) {
                     tapControl(game["menuButton"]);
-                } else if (game["inputEnabled"].asBool() && !game["moveInProgress"].asBool() &&
-                           game["yourTurn"].asBool() && !legal.empty()) {
-                    session.cell(legal.front());  // a lesson: play it to its end
+                } else if (isYourMove(state)) {
+                    storm_->send("cell " + std::to_string(legal.front()));  // a lesson: play on
                 }
             }
-            session.wait(step);
+            wait(step);
         }
         return {};
     }
 
+    static bool isYourMove(const JsonValue& state) {
+        const JsonValue& game = state["game"];
+        return state["scene"].asString() == "game" && !state["window"]["open"].asBool() &&
+               game["inputEnabled"].asBool() && !game["moveInProgress"].asBool() &&
+               (game["yourTurn"].asBool() || state["mode"].asInt() == 2) &&
+               game["variantArr"].size() > 0;
+    }
+
+    void wait(double seconds) {
+        std::ostringstream line;
+        line << "wait " << seconds;
+        storm_->send(line.str());
+    }
+
     void tapControl(const JsonValue& control) {
-        session_->tap(static_cast<float>(control["x"].asNumber()),
-                      static_cast<float>(control["y"].asNumber()));
+        std::ostringstream line;
+        line << "tap " << control["x"].asNumber() << " " << control["y"].asNumber();
+        storm_->send(line.str());
     }
 
     // Waits in frames until `holds` is true of the state; that state, or null.
     JsonValue waitFor(const std::function<bool(const JsonValue&)>& holds, double maxSeconds) {
         for (double waited = 0; waited <= maxSeconds; waited += 1.0 / 30) {
-            JsonValue state = session_->state();
+            JsonValue state = storm_->state();
             if (state.isNull() || holds(state)) {
                 return state;
             }
-            session_->send("frames 2");
+            storm_->send("frames 2");
         }
         return {};
     }
@@ -210,11 +248,11 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
                 },
                 2.0);
             ASSERT_FALSE(opened.isNull()) << "the two-player item opened no game; " << scope;
-            const JsonValue turn = player().waitForYourMove();
+            const JsonValue turn = waitFor(isYourMove, 8.0);
             ASSERT_FALSE(turn.isNull()) << "the new two-player game takes no move";
-            session_->cell(turn["game"]["variantArr"].asInts().front());
-            session_->wait(1.0);
-            const JsonValue moved = session_->state();
+            storm_->send("cell " + std::to_string(turn["game"]["variantArr"].asInts().front()));
+            wait(1.0);
+            const JsonValue moved = storm_->state();
             ASSERT_EQ(moved["store"]["twolayersData"].asString().size(), 2u)
                 << "the first move is saved";
             tapControl(moved["game"]["menuButton"]);
@@ -232,27 +270,28 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         ASSERT_EQ(prompt["scene"].asString(), "menu") << "a saved game asks first";
         EXPECT_EQ(prompt["window"]["title"].asString(), text("TWO_PLAYERS_GAME_TITLE"));
         ASSERT_EQ(prompt["window"]["buttons"].size(), 2u) << summary(prompt);
-        session_->wait(0.3);
-        session_->tapWindowButton(session_->state(), 1);
+        wait(0.3);
+        tapControl(storm_->state()["window"]["buttons"][1]);
         const JsonValue continued = waitFor(
             [](const JsonValue& s) { return s["scene"].asString() == "game"; }, 2.0);
         ASSERT_FALSE(continued.isNull())
-            << "\"continue\" did not open the game; " << summary(session_->state());
+            << "\"continue\" did not open the game; " << summary(storm_->state());
         EXPECT_EQ(continued["mode"].asInt(), 2);
         reversi::Board board;
         reversi::replayRecord(board, saved);
         EXPECT_EQ(continued["game"]["discs"].size(), static_cast<std::size_t>(board.discs().size()))
             << "the saved game comes back as it was";
         EXPECT_FALSE(reachMainPage(10).isNull())
-            << "the continued game did not lead back to the menu; " << summary(session_->state());
+            << "the continued game did not lead back to the menu; " << summary(storm_->state());
     }
 
     // Where the failing run's script is kept, beside the test.
-    std::string keepScript(const TouchStorm& storm) const {
+    std::string keepScript() const {
+        const TouchStorm& storm = *storm_;
         const std::string file = "storm-" + runName({GetParam(), 0}) + ".script";
         std::ofstream out(file);
         out << "# reversi --headless --frame-size " << frameText(GetParam()) << " --seed "
-            << GetParam().seed << " --script " << file << "\n# from a data folder "
+            << seedOf(GetParam()) << " --script " << file << "\n# from a data folder "
             << (GetParam().classicAtStart ? "whose settings hold classicTheme = true"
                                           : "without settings")
             << "\n";
@@ -262,8 +301,8 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         return (std::filesystem::current_path() / file).string();
     }
 
-    std::string lastLines(const TouchStorm& storm, std::size_t count) const {
-        const auto& script = storm.script();
+    std::string lastLines(std::size_t count) const {
+        const auto& script = storm_->script();
         std::string text;
         for (std::size_t i = script.size() > count ? script.size() - count : 0; i < script.size();
              ++i) {
@@ -277,39 +316,33 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         const std::size_t keep = 6000;
         return errors.size() > keep ? errors.substr(errors.size() - keep) : errors;
     }
-};
 
-int eventsOf(const StormRun& run) {
-    // REVERSI_STORM_EVENTS cuts every run short, to find the shortest start of a failing one.
-    if (const char* limit = std::getenv("REVERSI_STORM_EVENTS")) {
-        const int events = std::atoi(limit);
-        if (events > 0) {
-            return std::min(events, run.events);
-        }
-    }
-    return run.events;
-}
+    std::unique_ptr<TouchStorm> storm_;
+};
 
 TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
     const StormRun& run = GetParam();
     ProgramSession& session = startStorm();
-    TouchStorm storm(session, {run.seed, eventsOf(run), run.frameWidth, run.frameHeight});
+    storm_ = std::make_unique<TouchStorm>(
+        session,
+        TouchStorm::Options{seedOf(run), eventsOf(run), run.frameWidth, run.frameHeight});
+    TouchStorm& storm = *storm_;
     const std::string failure = storm.run(checkState);
 
     std::ostringstream seen;
     for (const auto& [screen, reads] : storm.screensSeen()) {
         seen << "    " << screen << ": " << reads << "\n";
     }
-    const std::string where = "storm seed " + std::to_string(run.seed) + " (" + frameText(run) +
+    const std::string where = "storm seed " + std::to_string(seedOf(run)) + " (" + frameText(run) +
                               ", " + (run.classicAtStart ? "classic" : "modern") +
                               " at start), after event " + std::to_string(storm.eventsSent()) +
                               " of " + std::to_string(eventsOf(run));
     std::cout << where << "; screens seen (state reads):\n" << seen.str();
     if (!failure.empty()) {
-        const std::string script = keepScript(storm);
+        const std::string script = keepScript();
         FAIL() << where << ": " << failure << "\n  state: " << summary(storm.lastState())
                << "\n  last lines sent:\n"
-               << lastLines(storm, 30) << "  the whole script: " << script
+               << lastLines(30) << "  the whole script: " << script
                << "\n  this run alone: storm_tests --gtest_filter='*/" << runName({run, 0})
                << "'\n  the program's errors:\n"
                << errorTail();
@@ -317,16 +350,17 @@ TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
 
     const JsonValue mainPage = reachMainPage();
     if (mainPage.isNull()) {
-        const std::string script = keepScript(storm);
+        const std::string script = keepScript();
         FAIL() << where << ": the main menu did not come back\n  state: "
-               << summary(session.state()) << "\n  at the storm's end: "
-               << summary(storm.lastState()) << "\n  the whole script: " << script
+               << summary(storm.state()) << "\n  at the storm's end: "
+               << summary(storm.lastState()) << ", shown since event "
+               << storm.lastScreenChangeEvent() << "\n  the whole script: " << script
                << "\n  the program's errors:\n"
                << errorTail();
     }
     expectTheMenuAnswers(mainPage);
     if (HasFailure()) {
-        std::cout << "  the storm's script: " << keepScript(storm) << "\n";
+        std::cout << "  the storm's script: " << keepScript() << "\n";
     }
     EXPECT_EQ(session.finish(), 0) << where << "\n" << errorTail();
 

@@ -47,6 +47,11 @@ void TouchStorm::send(const std::string& line) {
     ++events_;
 }
 
+JsonValue TouchStorm::state() {
+    script_.push_back("state");
+    return JsonValue::parse(session_.ask("state")).value_or(JsonValue());
+}
+
 std::string TouchStorm::sample(const std::function<std::string(const JsonValue&)>& check) {
     script_.push_back("state");
     const std::string answer = session_.ask("state");
@@ -58,7 +63,12 @@ std::string TouchStorm::sample(const std::function<std::string(const JsonValue&)
         return "the program's state is not JSON: " + answer;
     }
     last_ = *state;
-    ++screens_[StormGuide::screenName(last_)];
+    const std::string screen = StormGuide::screenName(last_);
+    ++screens_[screen];
+    if (screen != lastScreen_) {
+        lastScreen_ = screen;
+        lastChange_ = events_;
+    }
     return check(last_);
 }
 

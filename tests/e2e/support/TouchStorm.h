@@ -34,15 +34,21 @@ class TouchStorm {
     // Returns why it stopped early, or nothing when every event was sent.
     std::string run(const std::function<std::string(const JsonValue&)>& check);
 
+    // A line sent by the test itself, kept with the storm's own (for the way back to the
+    // menu afterwards, so that the kept script leads to where the test ended).
+    void send(const std::string& line);
+    JsonValue state();
+
     int eventsSent() const { return events_; }
     // Every line sent, `state` reads included, in order.
     const std::vector<std::string>& script() const { return script_; }
     // How many `state` reads showed each screen.
     const std::map<std::string, int>& screensSeen() const { return screens_; }
     const JsonValue& lastState() const { return last_; }
+    // The event after which a `state` read first showed the screen shown last.
+    int lastScreenChangeEvent() const { return lastChange_; }
 
   private:
-    void send(const std::string& line);
     // Reads the state; a failure text when the program is gone or `check` objects.
     std::string sample(const std::function<std::string(const JsonValue&)>& check);
 
@@ -63,6 +69,8 @@ class TouchStorm {
     std::map<std::string, int> screens_;
     JsonValue last_;
     int events_ = 0;
+    std::string lastScreen_;
+    int lastChange_ = 0;
     bool touchDown_ = false;
     float fingerX_ = 0;
     float fingerY_ = 0;
