@@ -27,13 +27,13 @@ struct StormRun {
 
 // 100,000 events in all, split so that the runs go side by side. Frames of every shape the
 // design rule meets: the tall phone (no bars), 3:4 and 4:5 tablets (bars beside), a very tall
-// phone (bars above and below), a 2:3 phone, and two large frames, whose drawing is dearer and
-// which therefore get fewer events.
+// phone (bars above and below), a 2:3 phone, and two large frames, whose drawing costs ten
+// times more and which therefore get fewer events.
 constexpr StormRun runs[] = {
-    {1, 9600, 160, 284, true},  {2, 9600, 160, 284, false}, {3, 9600, 192, 256, true},
-    {4, 9600, 240, 300, true},  {5, 9600, 144, 320, true},  {6, 9600, 180, 270, false},
-    {7, 9600, 192, 256, false}, {8, 9600, 200, 355, true},  {9, 9600, 240, 300, false},
-    {10, 9600, 144, 320, false}, {11, 2000, 768, 1024, true}, {12, 2000, 1080, 1920, false},
+    {1, 9800, 160, 284, true},   {2, 9800, 160, 284, false},  {3, 9800, 192, 256, true},
+    {4, 9800, 240, 300, true},   {5, 9800, 144, 320, true},   {6, 9800, 180, 270, false},
+    {7, 9800, 192, 256, false},  {8, 9800, 200, 355, true},   {9, 9800, 240, 300, false},
+    {10, 9800, 144, 320, false}, {11, 1000, 768, 1024, true}, {12, 1000, 1080, 1920, false},
 };
 
 std::string frameText(const StormRun& run) {
@@ -288,7 +288,10 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
     // Where the failing run's script is kept, beside the test.
     std::string keepScript() const {
         const TouchStorm& storm = *storm_;
-        const std::string file = "storm-" + runName({GetParam(), 0}) + ".script";
+        const StormRun& run = GetParam();
+        const std::string file = "storm-seed" + std::to_string(seedOf(run)) + "-" +
+                                 frameText(run) + (run.classicAtStart ? "-classic" : "-modern") +
+                                 ".script";
         std::ofstream out(file);
         out << "# reversi --headless --frame-size " << frameText(GetParam()) << " --seed "
             << seedOf(GetParam()) << " --script " << file << "\n# from a data folder "
