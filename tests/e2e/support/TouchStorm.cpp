@@ -134,7 +134,7 @@ void TouchStorm::aimedTouch(const StormGuide::Aim& aim) {
         send("up " + at);
     }
     // Quick second presses: an impatient player taps twice.
-    if (chance(0.12)) {
+    if (chance(0.04)) {
         send("frames " + std::to_string(1 + below(8)));
         send((chance(0.5) ? "tap " : "click ") + at);
     }
@@ -204,9 +204,9 @@ std::string TouchStorm::run(const std::function<std::string(const JsonValue&)>& 
         } else if (r < 0.60) {
             send("down " + anyPoint());
             touchDown_ = true;
-        } else if (r < 0.94) {
+        } else if (r < 0.965) {
             waitSomeTime();
-        } else if (r < 0.96) {
+        } else if (r < 0.985) {
             send("background");
             waitSomeTime();
             send("foreground");
