@@ -26,7 +26,9 @@ std::optional<Aim> enabled(const JsonValue& control) {
     return pointOf(control);
 }
 
-int modeOf(Goal goal) {
+}  // namespace
+
+int StormGuide::modeOf(Goal goal) {
     switch (goal) {
         case Goal::onePlayer:
             return modeCpu;
@@ -40,6 +42,8 @@ int modeOf(Goal goal) {
             return -1;
     }
 }
+
+namespace {
 
 bool isThemeGoal(Goal goal) {
     return goal == Goal::classicTheme || goal == Goal::modernTheme;
@@ -72,7 +76,7 @@ std::optional<Aim> inGame(const JsonValue& state, Goal goal, const StormGuide::P
     const JsonValue& game = state["game"];
     const JsonValue& window = state["window"];
     const int mode = state["mode"].asInt();
-    const bool wanted = mode == modeOf(goal);
+    const bool wanted = mode == StormGuide::modeOf(goal);
     if (window["open"].asBool()) {
         // A result window of another mode leads back to the menu through its first button.
         if (!wanted && game["gameOver"].asBool() && window["buttons"].size() > 0) {
@@ -131,7 +135,7 @@ std::optional<Aim> inMenu(const JsonValue& state, Goal goal, const StormGuide::P
         // Only the classic fourth item opens the theme page.
         return modern ? std::nullopt : enabled(items[3]);
     }
-    return enabled(items[static_cast<std::size_t>(itemFor(modeOf(goal)))]);
+    return enabled(items[static_cast<std::size_t>(itemFor(StormGuide::modeOf(goal)))]);
 }
 
 const char* modeName(int mode) {

@@ -35,6 +35,9 @@ class StormGuide {
     // theme or a theme page and the theme pages need the classic theme or a theme page.
     static bool reachable(const JsonValue& state, Goal goal);
 
+    // The game mode a goal plays (the values of the program's "mode"); -1 for a theme page.
+    static int modeOf(Goal goal);
+
     // A short name of the screen `state` shows, for the tally of screens a storm has seen.
     static std::string screenName(const JsonValue& state);
 };

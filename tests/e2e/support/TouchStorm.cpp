@@ -150,7 +150,11 @@ void TouchStorm::chooseGoal() {
         }
         goal_ = StormGuide::Goal::twoPlayers;
     }
-    goalSteps_ = 40 + below(160);
+    // A game needs time to reach its end: the computer's turns take seconds, and many aimed
+    // steps only wait for them.
+    const bool page = goal_ == StormGuide::Goal::classicTheme ||
+                      goal_ == StormGuide::Goal::modernTheme;
+    goalSteps_ = page ? 30 + below(60) : 150 + below(300);
 }
 
 std::string TouchStorm::run(const std::function<std::string(const JsonValue&)>& check) {
@@ -182,8 +186,12 @@ std::string TouchStorm::run(const std::function<std::string(const JsonValue&)>& 
             holdOrMove();
             continue;
         }
+        // Aimed touches come more often while the goal's game is being played, so that
+        // stray touches on its menu button do not end every game before its result.
+        const bool playing = last_["scene"].asString() == "game" &&
+                             last_["mode"].asInt() == StormGuide::modeOf(goal_);
         const double r = unit();
-        if (r < 0.30) {
+        if (r < (playing ? 0.5 : 0.3)) {
             sinceCheck = 0;
             if (std::string failure = sample(check); !failure.empty()) {
                 return failure;
@@ -194,8 +202,12 @@ std::string TouchStorm::run(const std::function<std::string(const JsonValue&)>& 
             }
             if (std::optional<StormGuide::Aim> aim = StormGuide::aim(last_, goal_, pick)) {
                 aimedTouch(*aim);
+                if (last_["game"]["gameOver"].asBool() && last_["window"]["open"].asBool() &&
+                    last_["scene"].asString() == "game") {
+                    chooseGoal();  // a game has been played to its result: on to the next
+                }
             } else {
-                send("wait " + number(0.1 + unit() * 0.4));
+                send("wait " + number(0.2 + unit() * 0.8));
             }
         } else if (r < 0.42) {
             send("tap " + anyPoint());
