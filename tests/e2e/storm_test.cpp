@@ -26,13 +26,13 @@ struct StormRun {
 };
 
 // 100,000 events in all, split so that the runs go side by side. Frames of every shape the
-// design rule meets: the tall phone (no bars), 3:4 and 4:5 tablets (bars beside), a very tall
-// phone (bars above and below), a 2:3 phone, and two large frames, whose drawing costs ten
-// times more and which therefore get fewer events.
+// design rule meets: phones of 9:16 and 2:3 and tablets of 3:4 and 4:5 (the design area fills
+// them), a very tall phone (bars above and below), a nearly square tablet (bars beside), and two
+// large frames, whose drawing costs ten times more and which therefore get fewer events.
 constexpr StormRun runs[] = {
     {1, 9800, 160, 284, true},   {2, 9800, 160, 284, false},  {3, 9800, 192, 256, true},
     {4, 9800, 240, 300, true},   {5, 9800, 144, 320, true},   {6, 9800, 180, 270, false},
-    {7, 9800, 192, 256, false},  {8, 9800, 200, 355, true},   {9, 9800, 240, 300, false},
+    {7, 9800, 192, 256, false},  {8, 9800, 200, 355, true},   {9, 9800, 270, 300, false},
     {10, 9800, 144, 320, false}, {11, 1000, 768, 1024, true}, {12, 1000, 1080, 1920, false},
 };
 
