@@ -4,8 +4,12 @@
 // the test, so that it can be played again alone.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iostream>
 #include <sstream>
 
 #include "core/Board.h"
@@ -304,6 +308,16 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         return (std::filesystem::current_path() / file).string();
     }
 
+    // The command that runs this case alone, with the seed it ran.
+    std::string runAlone() const {
+        const StormRun& run = GetParam();
+        std::string line = "storm_tests --gtest_filter='*/" + runName({run, 0}) + "'";
+        if (seedOf(run) != run.seed) {
+            line = "REVERSI_STORM_SEED=" + std::to_string(seedOf(run)) + " " + line;
+        }
+        return line;
+    }
+
     std::string lastLines(std::size_t count) const {
         const auto& script = storm_->script();
         std::string text;
@@ -346,8 +360,7 @@ TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
         FAIL() << where << ": " << failure << "\n  state: " << summary(storm.lastState())
                << "\n  last lines sent:\n"
                << lastLines(30) << "  the whole script: " << script
-               << "\n  this run alone: storm_tests --gtest_filter='*/" << runName({run, 0})
-               << "'\n  the program's errors:\n"
+               << "\n  this run alone: " << runAlone() << "\n  the program's errors:\n"
                << errorTail();
     }
 
@@ -358,12 +371,13 @@ TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
                << summary(storm.state()) << "\n  at the storm's end: "
                << summary(storm.lastState()) << ", shown since event "
                << storm.lastScreenChangeEvent() << "\n  the whole script: " << script
-               << "\n  the program's errors:\n"
+               << "\n  this run alone: " << runAlone() << "\n  the program's errors:\n"
                << errorTail();
     }
     expectTheMenuAnswers(mainPage);
     if (HasFailure()) {
-        std::cout << "  the storm's script: " << keepScript() << "\n";
+        std::cout << "  the storm's script: " << keepScript() << "\n  this run alone: "
+                  << runAlone() << "\n";
     }
     EXPECT_EQ(session.finish(), 0) << where << "\n" << errorTail();
 
