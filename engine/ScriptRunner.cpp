@@ -214,7 +214,7 @@ void ScriptRunner::registerBuiltIns() {
         session.touchUp(point);
         session.stepFrame();
     });
-    // A quick click: the press and the release both arrive before the same frame.
+    // Both events before one frame, as a quick click of a mouse can arrive.
     registerTouchCommand("click", false, false, [](HeadlessSession& session, Vec2 point) {
         session.touchDown(point);
         session.touchUp(point);

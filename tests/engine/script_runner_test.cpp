@@ -100,19 +100,20 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
                   "\n"
                   "# a comment line\n"
                   "tap 10 20\n"
+                  "click 50 60\n"
                   "down 30 40\n"
                   "move 31.5 41\n"
                   "up 32 42\n"
                   "down 1 1\n"
-                  "cancel\n"
-                  "click 5 6\n"),
+                  "cancel\n"),
               0)
         << err.str();
     // Each event arrives between two frames: after frame 32, the tap's down; its up one
-    // frame later. A click's down and up come before the same frame.
-    EXPECT_EQ(touches, (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 30,40",
-                                                 "move 35 32,41", "up 36 32,42", "down 37 1,1",
-                                                 "cancel 38 1,1", "down 39 5,6", "up 39 5,6"}));
+    // frame later. A click's down and up arrive together, before one frame.
+    EXPECT_EQ(touches,
+              (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 50,60",
+                                        "up 34 50,60", "down 35 30,40", "move 36 32,41",
+                                        "up 37 32,42", "down 38 1,1", "cancel 39 1,1"}));
     EXPECT_EQ(Director::getInstance()->getFrameCount(), 40u);
 }
 
