@@ -2,6 +2,7 @@
 // rules do not allow.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <utility>
 
@@ -71,6 +72,10 @@ struct Case {
     // Empty for a legal record; otherwise a part of the reason.
     std::string reason;
 };
+
+void PrintTo(const Case& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class RecordLegality : public testing::TestWithParam<Case> {};
 
