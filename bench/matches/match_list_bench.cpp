@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -91,7 +92,9 @@ class MatchPage {
     RollMenu* list() const { return RollMenu::existingInstance(); }
     engine::HeadlessSession& session() { return session_; }
 
-    // The service knows `count` matches that started in a scrambled order.
+    // The service knows `count` matches that started in a scrambled order. A match's board and
+    // state follow from its place in the list, so the tiles on the screen are the same
+    // whatever the count.
     void prepareMatches(int count) {
         service_->matches.clear();
         ids_.clear();
@@ -99,8 +102,9 @@ class MatchPage {
             std::string id = "m";
             id += std::to_string(i);
             const int started = static_cast<int>((static_cast<long>(i) * 7919) % count);
-            service_->matches[id] = {records_[static_cast<std::size_t>(i) % records_.size()],
-                                     i % 5 == 0 ? 2 : 0, i % 2 == 0, started};
+            const auto fromTop = static_cast<std::size_t>(count - 1 - started);
+            service_->matches[id] = {records_[fromTop % records_.size()],
+                                     fromTop % 5 == 3 ? 2 : 0, fromTop % 2 == 0, started};
             ids_.push_back(std::move(id));
         }
     }
@@ -215,6 +219,9 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // No sound device and no window: the frames are drawn off the screen.
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -182,6 +182,8 @@ class RollMenu : public engine::Layer {
     std::vector<engine::RefPtr<MiniPreview>> tiles_;
     // The match tiles by identifier, for the service's calls.
     std::unordered_map<std::string, MiniPreview*> tilesById_;
+    // The tiles not culled at the last look at the screen.
+    std::vector<engine::RefPtr<MiniPreview>> shownTiles_;
     // Match tiles that arrived or were refreshed since the last sort.
     std::unordered_set<const MiniPreview*> unsorted_;
     // A sort was asked for while the list may move; it runs at the latest before the list is

@@ -1,6 +1,7 @@
 // The tiles of the match list: the new-game tile first, then one tile per match, newest first,
 // and the service's calls that add, name, refresh and order them.
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <utility>
 
@@ -24,6 +25,7 @@ constexpr float kListTop = 174.0f - 74.0f;
 
 void RollMenu::createNewGameTile() {
     tiles_.clear();
+    shownTiles_.clear();
     tilesById_.clear();
     unsorted_.clear();
     engine::RefPtr<MiniPreview> newGame = MiniPreview::create(nullptr);
@@ -32,6 +34,7 @@ void RollMenu::createNewGameTile() {
         return;
     }
     newGame->setPosition(tilePosition(0));
+    newGame->setCulled(true);
     addChild(newGame);
     tiles_.push_back(newGame);
 }
@@ -67,11 +70,25 @@ void RollMenu::cullTiles() {
         top = first ? y : std::max(top, y);
         first = false;
     }
-    // A tile with its frame, which stands a little beyond the thumbnail, and its gap.
+    // Tile i stands i steps below the new-game tile; with its frame, which stands a little
+    // beyond the thumbnail, and its gap it is shown when it meets the screen. Only the tiles
+    // shown before and now are looked at, however long the list.
+    for (const engine::RefPtr<MiniPreview>& tile : shownTiles_) {
+        tile->setCulled(true);
+    }
+    shownTiles_.clear();
+    if (tiles_.empty()) {
+        return;
+    }
     const float gap = tileStep - kTileHeight;
-    for (const engine::RefPtr<MiniPreview>& tile : tiles_) {
-        const float y = tile->getPositionY();
-        tile->setCulled(y + kTileHeight + gap < bottom || y - gap > top);
+    const float firstY = tiles_[0]->getPositionY();
+    const float from = std::max(0.0f, std::ceil((firstY - gap - top) / tileStep));
+    const float to = std::floor((firstY + kTileHeight + gap - bottom) / tileStep);
+    const auto last = static_cast<float>(tiles_.size() - 1);
+    for (float i = from; i <= std::min(to, last); i += 1.0f) {
+        const engine::RefPtr<MiniPreview>& tile = tiles_[static_cast<std::size_t>(i)];
+        tile->setCulled(false);
+        shownTiles_.push_back(tile);
     }
 }
 
@@ -110,6 +127,8 @@ void RollMenu::dataRefreshed(const char* matchId) {
             engine::log("RollMenu: no tile for match %s", matchId);
             return;
         }
+        // Drawn once it is found on the screen.
+        made->setCulled(true);
         addChild(made);
         tiles_.push_back(made);
         tilesById_.emplace(matchId, made.get());
