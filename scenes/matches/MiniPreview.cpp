@@ -501,6 +501,14 @@ void MiniPreview::setIOS7Skin() {
     recolorWhiteDiscs();
 }
 
+void MiniPreview::releaseTextPictures() {
+    for (engine::Label* label :
+         {titleLabel_.get(), ownCountLabel_.get(), enemyCountLabel_.get(), compareLabel_.get(),
+          statusLabel_.get(), enemyScoreLabel_.get(), statusCompareLabel_.get()}) {
+        label->releaseTexture();
+    }
+}
+
 void MiniPreview::recolorWhiteDiscs() {
     // Every disc but the black ones takes the theme's colour of the other side.
     for (DebugCircle& circle : circles_) {

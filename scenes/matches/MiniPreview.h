@@ -83,6 +83,8 @@ class MiniPreview : public engine::Node {
 
     void setClassicSkin();
     void setIOS7Skin();
+    // The tile has left the screen: its texts let their pictures go until it is drawn again.
+    void releaseTextPictures();
 
     // What the tile shows.
     bool isClassicSkin() const { return classic_; }

@@ -73,22 +73,28 @@ void RollMenu::cullTiles() {
     // Tile i stands i steps below the new-game tile; with its frame, which stands a little
     // beyond the thumbnail, and its gap it is shown when it meets the screen. Only the tiles
     // shown before and now are looked at, however long the list.
-    for (const engine::RefPtr<MiniPreview>& tile : shownTiles_) {
+    std::vector<engine::RefPtr<MiniPreview>> shownBefore;
+    shownBefore.swap(shownTiles_);
+    for (const engine::RefPtr<MiniPreview>& tile : shownBefore) {
         tile->setCulled(true);
     }
-    shownTiles_.clear();
-    if (tiles_.empty()) {
-        return;
+    if (!tiles_.empty()) {
+        const float gap = tileStep - kTileHeight;
+        const float firstY = tiles_[0]->getPositionY();
+        const float from = std::max(0.0f, std::ceil((firstY - gap - top) / tileStep));
+        const float to = std::floor((firstY + kTileHeight + gap - bottom) / tileStep);
+        const auto last = static_cast<float>(tiles_.size() - 1);
+        for (float i = from; i <= std::min(to, last); i += 1.0f) {
+            const engine::RefPtr<MiniPreview>& tile = tiles_[static_cast<std::size_t>(i)];
+            tile->setCulled(false);
+            shownTiles_.push_back(tile);
+        }
     }
-    const float gap = tileStep - kTileHeight;
-    const float firstY = tiles_[0]->getPositionY();
-    const float from = std::max(0.0f, std::ceil((firstY - gap - top) / tileStep));
-    const float to = std::floor((firstY + kTileHeight + gap - bottom) / tileStep);
-    const auto last = static_cast<float>(tiles_.size() - 1);
-    for (float i = from; i <= std::min(to, last); i += 1.0f) {
-        const engine::RefPtr<MiniPreview>& tile = tiles_[static_cast<std::size_t>(i)];
-        tile->setCulled(false);
-        shownTiles_.push_back(tile);
+    // What left the screen keeps only what a tile needs to be drawn again.
+    for (const engine::RefPtr<MiniPreview>& tile : shownBefore) {
+        if (tile->isCulled()) {
+            tile->releaseTextPictures();
+        }
     }
 }
 
