@@ -167,6 +167,15 @@ void MatchPageFrame(benchmark::State& state) {
     p.deliverAll();
     p.session().stepFrames(2);
     const std::size_t after = heapInUse();
+    // Every tile once on the screen, then back to the top: what a tile keeps once it is seen.
+    const float screen = static_cast<float>(frameHeight);
+    for (float y = 0.0f; y < p.list()->getMaxScroll() + screen; y += screen) {
+        p.list()->setPositionY(y);
+        p.session().stepFrame();
+    }
+    p.list()->setPositionY(0.0f);
+    p.session().stepFrame();
+    const std::size_t afterScroll = heapInUse();
     // The list scrolls a little every frame, as under a finger.
     float y = 0.0f;
     for (auto _ : state) {
@@ -174,8 +183,11 @@ void MatchPageFrame(benchmark::State& state) {
         p.list()->setPositionY(y);
         p.session().stepFrame();
     }
-    state.counters["bytes_per_tile"] =
-        static_cast<double>(after > before ? after - before : 0) / static_cast<double>(count);
+    auto perTile = [&](std::size_t used) {
+        return static_cast<double>(used > before ? used - before : 0) / static_cast<double>(count);
+    };
+    state.counters["bytes_per_tile"] = perTile(after);
+    state.counters["after_scroll"] = perTile(afterScroll);
     p.removeAll();
 }
 
@@ -206,14 +218,17 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 medians[run.run_name.function_name + "/" + run.run_name.args] =
                     run.GetAdjustedRealTime();
                 auto bytes = run.counters.find("bytes_per_tile");
-                if (bytes != run.counters.end()) {
-                    bytesPerTile[run.run_name.args] = bytes->second.value;
+                auto scrolled = run.counters.find("after_scroll");
+                if (bytes != run.counters.end() && scrolled != run.counters.end()) {
+                    bytesPerTile[run.run_name.args] = {bytes->second.value,
+                                                       scrolled->second.value};
                 }
             }
         }
     }
     std::map<std::string, double> medians;
-    std::map<std::string, double> bytesPerTile;
+    // Listed, and after every tile has been on the screen once.
+    std::map<std::string, std::pair<double, double>> bytesPerTile;
 };
 
 }  // namespace
@@ -238,8 +253,10 @@ int main(int argc, char** argv) {
             m["MatchPageFrame/1000"] / m["MatchPageFrame/10"]);
     }
     for (const auto& [args, bytes] : reporter.bytesPerTile) {
-        std::printf("heap per tile with %s matches: %.1f KB (goal: under 20 KB)\n", args.c_str(),
-                    bytes / 1024.0);
+        std::printf(
+            "heap per tile with %s matches: %.1f KB listed, %.1f KB after a scroll through all "
+            "(goal: under 20 KB)\n",
+            args.c_str(), bytes.first / 1024.0, bytes.second / 1024.0);
     }
     benchmark::Shutdown();
     return 0;
