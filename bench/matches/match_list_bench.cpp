@@ -16,8 +16,6 @@
 #include "app/General.h"
 #include "app/HostBridge.h"
 #include "app/PlatformCalls.h"
-#include "core/Board.h"
-#include "core/MoveByte.h"
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/FileUtils.h"
@@ -28,31 +26,13 @@
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
+#include "tests/matches/PlayedRecord.h"
 #include "tests/matches/ScriptedMatchService.h"
 
 namespace {
 
 constexpr int frameWidth = 640;
 constexpr int frameHeight = 1136;
-
-// A game of `moves` moves, each side taking a legal cell picked by a fixed rule: the thumbnails
-// show full, real boards.
-std::string playedRecord(int moves, int pick) {
-    reversi::Board board;
-    std::string record;
-    for (int move = 0; move < moves && !board.isGameOver(); ++move) {
-        board.fillVariantArr();
-        if (board.variantArr().empty()) {
-            record += reversi::passByte;
-            board.newTurn(0, 9, false);
-            continue;
-        }
-        const int cell = board.variantArr()[(move * pick) % board.variantArr().size()];
-        record += reversi::encodeMoveByte(cell);
-        board.newTurn(cell / 8, cell % 8, false);
-    }
-    return record;
-}
 
 std::size_t heapInUse() {
     return mallinfo2().uordblks;
@@ -132,19 +112,25 @@ class MatchPage {
     std::vector<std::string> ids_;
 };
 
-MatchPage& page() {
-    static MatchPage* shown = new MatchPage();
-    return *shown;
+// One page for the whole run, as the game has one engine (kept to the end of the process, so
+// that it never outlives the engine's own objects), with the benchmark's count of matches
+// known to the service; null (the benchmark skipped) when it could not start.
+MatchPage* pageWithMatches(benchmark::State& state) {
+    static MatchPage* shown = std::make_unique<MatchPage>().release();
+    if (!shown->ready()) {
+        state.SkipWithError("the match page did not start");
+        return nullptr;
+    }
+    shown->prepareMatches(static_cast<int>(state.range(0)));
+    return shown;
 }
 
 void ListMatches(benchmark::State& state) {
-    MatchPage& p = page();
-    if (!p.ready()) {
-        state.SkipWithError("the match page did not start");
+    MatchPage* page = pageWithMatches(state);
+    if (page == nullptr) {
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    p.prepareMatches(count);
+    MatchPage& p = *page;
     for (auto _ : state) {
         p.deliverAll();
         // Listed: every tile is in the documented order and in its place.
@@ -156,13 +142,12 @@ void ListMatches(benchmark::State& state) {
 }
 
 void MatchPageFrame(benchmark::State& state) {
-    MatchPage& p = page();
-    if (!p.ready()) {
-        state.SkipWithError("the match page did not start");
+    MatchPage* page = pageWithMatches(state);
+    if (page == nullptr) {
         return;
     }
-    const int count = static_cast<int>(state.range(0));
-    p.prepareMatches(count);
+    MatchPage& p = *page;
+    const auto count = static_cast<double>(state.range(0));
     const std::size_t before = heapInUse();
     p.deliverAll();
     p.session().stepFrames(2);
@@ -184,7 +169,7 @@ void MatchPageFrame(benchmark::State& state) {
         p.session().stepFrame();
     }
     auto perTile = [&](std::size_t used) {
-        return static_cast<double>(used > before ? used - before : 0) / static_cast<double>(count);
+        return static_cast<double>(used > before ? used - before : 0) / count;
     };
     state.counters["bytes_per_tile"] = perTile(after);
     state.counters["after_scroll"] = perTile(afterScroll);
@@ -192,18 +177,14 @@ void MatchPageFrame(benchmark::State& state) {
 }
 
 BENCHMARK(ListMatches)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->MinTime(0.5);
 BENCHMARK(MatchPageFrame)
-    ->Arg(10)
-    ->Arg(100)
-    ->Arg(1000)
-    ->Arg(10000)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(3)
     ->MinTime(1.0);
