@@ -83,8 +83,8 @@ class MatchPage {
             id += std::to_string(i);
             const int started = static_cast<int>((static_cast<long>(i) * 7919) % count);
             const auto fromTop = static_cast<std::size_t>(count - 1 - started);
-            service_->matches[id] = {records_[fromTop % records_.size()],
-                                     fromTop % 5 == 3 ? 2 : 0, fromTop % 2 == 0, started};
+            service_->matches[id] = {records_[fromTop % records_.size()], fromTop % 5 == 3 ? 2 : 0,
+                                     fromTop % 2 == 0, started};
             ids_.push_back(std::move(id));
         }
     }
@@ -201,8 +201,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
                 auto bytes = run.counters.find("bytes_per_tile");
                 auto scrolled = run.counters.find("after_scroll");
                 if (bytes != run.counters.end() && scrolled != run.counters.end()) {
-                    bytesPerTile[run.run_name.args] = {bytes->second.value,
-                                                       scrolled->second.value};
+                    bytesPerTile[run.run_name.args] = {bytes->second.value, scrolled->second.value};
                 }
             }
         }

@@ -109,7 +109,10 @@ const std::vector<engine::Vec2>& sharedRim(float radius, float angle, unsigned s
         }
     }
     if (rims.size() < kKeptRims) {
-        rims.push_back({radius, angle, segments, engine::triangles::circleRim(radius, angle, segments)});
+        // Room for every kept rim at once, so that a rim handed out never moves.
+        rims.reserve(kKeptRims);
+        rims.push_back(
+            {radius, angle, segments, engine::triangles::circleRim(radius, angle, segments)});
         return rims.back().offsets;
     }
     uncached = engine::triangles::circleRim(radius, angle, segments);
@@ -552,7 +555,8 @@ void MiniPreview::draw(engine::Renderer& renderer, const engine::AffineTransform
         paint(point.color);
     }
     for (const DebugCircle& circle : circles_) {
-        const std::vector<engine::Vec2>& rim = sharedRim(circle.radius, circle.angle, circle.segments);
+        const std::vector<engine::Vec2>& rim =
+            sharedRim(circle.radius, circle.angle, circle.segments);
         if (circle.solid) {
             engine::triangles::appendSolidCircle(points, circle.centre, rim);
         } else {

@@ -62,9 +62,9 @@ void RollMenu::cullTiles() {
     float bottom = 0.0f;
     float top = 0.0f;
     bool first = true;
-    for (const engine::Vec2 corner : {engine::Vec2{0.0f, 0.0f}, engine::Vec2{window.width, 0.0f},
-                                      engine::Vec2{0.0f, window.height},
-                                      engine::Vec2{window.width, window.height}}) {
+    for (const engine::Vec2 corner :
+         {engine::Vec2{0.0f, 0.0f}, engine::Vec2{window.width, 0.0f},
+          engine::Vec2{0.0f, window.height}, engine::Vec2{window.width, window.height}}) {
         const float y = toList.apply(corner).y;
         bottom = first ? y : std::min(bottom, y);
         top = first ? y : std::max(top, y);
@@ -202,20 +202,19 @@ void RollMenu::settleOrder() {
     const std::size_t count = tiles_.size();
     if (count > 1 && !unsorted_.empty()) {
         // The new-game tile stays first: only the match tiles are ordered.
-        std::vector<engine::RefPtr<MiniPreview>> matches(std::make_move_iterator(tiles_.begin() + 1),
-                                                         std::make_move_iterator(tiles_.end()));
+        std::vector<engine::RefPtr<MiniPreview>> matches(
+            std::make_move_iterator(tiles_.begin() + 1), std::make_move_iterator(tiles_.end()));
         std::vector<std::size_t> changed;
         for (std::size_t i = 0; i < matches.size(); ++i) {
             if (unsorted_.count(matches[i].get()) != 0) {
                 changed.push_back(i);
             }
         }
-        match_order::placeChanged(matches, changed,
-                                  [](const engine::RefPtr<MiniPreview>& a,
-                                     const engine::RefPtr<MiniPreview>& b) {
-                                      return GameCenter::firstMatchEarlierSecond(a->getMatchID(),
-                                                                                 b->getMatchID());
-                                  });
+        match_order::placeChanged(
+            matches, changed,
+            [](const engine::RefPtr<MiniPreview>& a, const engine::RefPtr<MiniPreview>& b) {
+                return GameCenter::firstMatchEarlierSecond(a->getMatchID(), b->getMatchID());
+            });
         tiles_.resize(1);
         std::move(matches.begin(), matches.end(), std::back_inserter(tiles_));
     }

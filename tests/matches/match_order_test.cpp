@@ -40,10 +40,10 @@ void bubbleSort(std::vector<std::string>& ids, const Keys& started) {
 
 struct BatchCase {
     const char* name;
-    int listed;     // matches already in order
-    int arriving;   // new matches appended before the sort
-    int refreshed;  // listed matches whose start changes before the sort
-    int startRange; // starts are drawn from [0, startRange): a small range makes ties
+    int listed;      // matches already in order
+    int arriving;    // new matches appended before the sort
+    int refreshed;   // listed matches whose start changes before the sort
+    int startRange;  // starts are drawn from [0, startRange): a small range makes ties
 };
 
 class MatchOrderTest : public ::testing::TestWithParam<BatchCase> {};
@@ -83,17 +83,16 @@ TEST_P(MatchOrderTest, PlacingTheChangedMatchesGivesTheBubbleSortsOrder) {
         std::vector<std::string> expected = ids;
         bubbleSort(expected, started);
         int questions = 0;
-        match_order::placeChanged(ids, changed,
-                                  [&](const std::string& a, const std::string& b) {
-                                      ++questions;
-                                      return started.at(a) < started.at(b);
-                                  });
+        match_order::placeChanged(ids, changed, [&](const std::string& a, const std::string& b) {
+            ++questions;
+            return started.at(a) < started.at(b);
+        });
         EXPECT_EQ(ids, expected);
         // Each changed match is placed by halving: a few questions for each, not one for
         // every pair of neighbours in the list.
         const auto n = static_cast<double>(ids.size());
         EXPECT_LE(questions, static_cast<int>(4.0 * static_cast<double>(changed.size()) *
-                                                  (std::log2(n + 1.0) + 1.0)));
+                                              (std::log2(n + 1.0) + 1.0)));
     }
 }
 
@@ -116,9 +115,8 @@ TEST(MatchOrder, AServiceThatAnswersInconsistentlyStillKeepsEveryMatchOnce) {
             items[i] = static_cast<int>(i);
         }
         std::vector<std::size_t> changed{0, 5, 6, 30, 59};
-        match_order::placeChanged(items, changed, [&](int, int) {
-            return answers == 0 ? true : random() % 2 == 0;
-        });
+        match_order::placeChanged(
+            items, changed, [&](int, int) { return answers == 0 ? true : random() % 2 == 0; });
         std::vector<int> sorted = items;
         std::sort(sorted.begin(), sorted.end());
         ASSERT_EQ(sorted.size(), 60u);
