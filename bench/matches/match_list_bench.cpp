@@ -14,20 +14,15 @@
 #include <vector>
 
 #include "app/General.h"
-#include "app/HostBridge.h"
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/FileUtils.h"
 #include "engine/HeadlessSession.h"
 #include "engine/Log.h"
-#include "hosts/desktop/DesktopHost.h"
-#include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "tests/matches/PlayedRecord.h"
-#include "tests/matches/ScriptedMatchService.h"
+#include "tests/matches/ScriptedHost.h"
 
 namespace {
 
@@ -46,12 +41,7 @@ class MatchPage {
         engine::Director::getInstance()->setDesignResolutionSize(frameWidth, frameHeight);
         General::windowSize = {frameWidth, frameHeight};
         General::centerPoint = {frameWidth / 2.0f, frameHeight / 2.0f};
-        PlatformCalls::setStore(&engine::Engine::settings());
-        HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
-                                                LanguageChoice::Language::english));
-        auto service = std::make_unique<ScriptedMatchService>();
-        service_ = service.get();
-        GameCenter::installService(std::move(service));
+        service_ = installScriptedHost();
         MainMenu::resetSharedState();
         PlatformCalls::setClassicSkin(false);
         engine::Director::getInstance()->runWithScene(MainMenu::scene());
