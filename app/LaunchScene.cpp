@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
@@ -140,5 +141,9 @@ void LaunchScene::callMainMenu() {
 
 void LaunchScene::onExit() {
     removeAllChildren(true);
+    // The splash is shown once a run: its picture is not kept.
+    if (!splashFile_.empty()) {
+        engine::Director::getInstance()->getTextureCache()->unloadTextureForKey(splashFile_);
+    }
     engine::Layer::onExit();
 }

@@ -200,7 +200,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
             frames_.erase(frame);
         }
     }
-    Director::getInstance()->getTextureCache()->removeTextureForKey(it->second.texturePath);
+    Director::getInstance()->getTextureCache()->unloadTextureForKey(it->second.texturePath);
     atlases_.erase(it);
 }
 

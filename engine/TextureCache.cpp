@@ -19,6 +19,10 @@ RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
 RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
     auto it = textures_.find(path);
     if (it != textures_.end()) {
+        if (it->second->isUnloaded()) {
+            // Loaded again now, not in the middle of the first frame that draws it.
+            it->second->handle();
+        }
         return it->second;
     }
     ImageCodec* codec = Engine::imageCodec();
@@ -61,6 +65,21 @@ void TextureCache::removeTexture(const Texture2D* texture) {
 void TextureCache::removeTextureForKey(const std::string& fileNameOrPath) {
     if (textures_.erase(fileNameOrPath) == 0) {
         textures_.erase(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+    }
+}
+
+void TextureCache::unloadTextureForKey(const std::string& fileNameOrPath) {
+    auto it = textures_.find(fileNameOrPath);
+    if (it == textures_.end()) {
+        it = textures_.find(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+    }
+    if (it == textures_.end()) {
+        return;
+    }
+    if (it->second->referenceCount() == 1) {
+        textures_.erase(it);
+    } else {
+        it->second->unload();
     }
 }
 

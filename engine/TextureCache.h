@@ -20,6 +20,10 @@ class TextureCache {
     RefPtr<Texture2D> getTextureForKey(const std::string& fileName) const;
     void removeTexture(const Texture2D* texture);
     void removeTextureForKey(const std::string& fileName);
+    // Frees a picture that is no longer shown. A texture nothing else holds is forgotten; one
+    // still held (by a kept frame or animation) gives its pixels back and stays known, so that
+    // adding the same file again brings back that very texture instead of a second copy.
+    void unloadTextureForKey(const std::string& fileNameOrPath);
     void removeAllTextures();
     std::size_t size() const { return textures_.size(); }
 

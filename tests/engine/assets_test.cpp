@@ -118,6 +118,42 @@ TEST_F(Assets, AValidAtlasGivesFramesThatDrawTheirPartOfTheTexture) {
         << "a sprite keeps the picture it shows";
 }
 
+TEST_F(Assets, ARemovedAtlasFreesItsTextureAndALaterLoadBringsBackTheSameOne) {
+    writeAtlas("test_atlas.plist",
+               atlasPlist("test_atlas.png",
+                          frame("red.png", 0, 0, 32, 32) + frame("blue.png", 32, 0, 32, 32)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+
+    // Nothing holds the frames: the texture is forgotten with the atlas.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    EXPECT_FALSE(textures->getTextureForKey("test_atlas.png"));
+
+    // A kept frame (a flip animation that outlives its theme) keeps the object, not the pixels.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    RefPtr<SpriteFrame> kept = cache->getSpriteFrameByName("red.png");
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    ASSERT_TRUE(kept->getTexture());
+    EXPECT_TRUE(kept->getTexture()->isUnloaded());
+
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    EXPECT_EQ(cache->getSpriteFrameByName("blue.png")->getTexture(), kept->getTexture())
+        << "loading the atlas again must not make a second copy of its texture";
+    EXPECT_FALSE(kept->getTexture()->isUnloaded());
+
+    // Drawn after an unload, the kept frame shows its picture again.
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(kept);
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(32, 32);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    session.stepFrame();
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
+}
+
 struct MalformedAtlas {
     const char* name;
     std::string content;
