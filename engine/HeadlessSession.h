@@ -19,6 +19,10 @@ class HeadlessSession {
     struct Options {
         int frameWidth = 640;
         int frameHeight = 1136;
+        // Draws every frame into a real window of the frame's size, with real sound, instead
+        // of the off-screen picture: a scripted run that costs what a player's run costs (for
+        // measuring). The frame clock stays fixed.
+        bool inWindow = false;
     };
 
     HeadlessSession();

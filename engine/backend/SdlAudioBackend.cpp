@@ -18,18 +18,42 @@ constexpr int mixingChannels = 32;
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend(bool silent) {
-    if (!silent && openDevice(nullptr)) {
+    if (silent) {
+        // The silent driver opens at once.
+        needsSilentDriver_ = true;
+        settle();
         return;
     }
-    if (!silent) {
-        log("Audio: no sound device (%s); sounds are mixed silently", SDL_GetError());
+    opener_ = std::thread([this]() {
+        if (!openDevice(nullptr)) {
+            // Logged and answered on the engine's thread: the silent driver is chosen through
+            // a hint, which that thread may be reading.
+            needsSilentDriver_ = true;
+        }
+    });
+}
+
+void SdlAudioBackend::settle() const {
+    if (opener_.joinable()) {
+        opener_.join();
+        if (needsSilentDriver_) {
+            log("Audio: no sound device (%s); sounds are mixed silently", SDL_GetError());
+        }
     }
-    if (!openDevice("dummy")) {
-        log("Audio: sound is off: %s", Mix_GetError());
+    if (needsSilentDriver_) {
+        needsSilentDriver_ = false;
+        if (!openDevice("dummy")) {
+            log("Audio: sound is off: %s", Mix_GetError());
+        }
     }
 }
 
-bool SdlAudioBackend::openDevice(const char* driver) {
+bool SdlAudioBackend::isOpen() const {
+    settle();
+    return open_;
+}
+
+bool SdlAudioBackend::openDevice(const char* driver) const {
     if (subsystemStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
@@ -51,6 +75,9 @@ bool SdlAudioBackend::openDevice(const char* driver) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -69,7 +96,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string& error) {
-    if (!open_) {
+    if (!isOpen()) {
         error = "sound is off";
         return false;
     }
@@ -87,7 +114,7 @@ bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string
 }
 
 int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gain) {
-    if (!open_ || sound.samples.empty()) {
+    if (!isOpen() || sound.samples.empty()) {
         return -1;
     }
     Mix_Chunk*& chunk = chunks_[&sound];
@@ -119,7 +146,7 @@ int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gai
 }
 
 bool SdlAudioBackend::isPlaying(int channel, const PcmSound& sound) const {
-    if (!open_ || channel < 0) {
+    if (!isOpen() || channel < 0) {
         return false;
     }
     auto it = chunks_.find(&sound);
@@ -142,31 +169,31 @@ void SdlAudioBackend::release(const PcmSound& sound) {
 }
 
 void SdlAudioBackend::stop(int channel) {
-    if (open_ && channel >= 0) {
+    if (isOpen() && channel >= 0) {
         Mix_HaltChannel(channel);
     }
 }
 
 void SdlAudioBackend::stopAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_HaltChannel(-1);
     }
 }
 
 void SdlAudioBackend::pauseAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_Pause(-1);
     }
 }
 
 void SdlAudioBackend::resumeAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_Resume(-1);
     }
 }
 
 bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string& error) {
-    if (!open_) {
+    if (!isOpen()) {
         error = "sound is off";
         return false;
     }
@@ -184,7 +211,7 @@ bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string&
 }
 
 void SdlAudioBackend::stopMusic() {
-    if (!open_) {
+    if (!isOpen()) {
         return;
     }
     Mix_HaltMusic();
@@ -195,19 +222,19 @@ void SdlAudioBackend::stopMusic() {
 }
 
 void SdlAudioBackend::pauseMusic() {
-    if (open_) {
+    if (isOpen()) {
         Mix_PauseMusic();
     }
 }
 
 void SdlAudioBackend::resumeMusic() {
-    if (open_) {
+    if (isOpen()) {
         Mix_ResumeMusic();
     }
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return open_ && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return isOpen() && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 }  // namespace engine

@@ -96,6 +96,7 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     engine::HeadlessRunOptions run;
     run.frameWidth = frame.width;
     run.frameHeight = frame.height;
+    run.inWindow = options.scriptInWindow;
     run.addCommands = [](engine::ScriptRunner& runner) {
         DesktopProgramCommands::registerCommands(runner);
     };
