@@ -17,6 +17,8 @@ namespace {
 
 constexpr float splashFadeIn = 1.0f;
 constexpr float crossFadeToMenu = 0.5f;
+// Late enough for the menu's pictures to have been read on their worker threads.
+constexpr float menuBuildDelay = 0.5f;
 
 LaunchScene::MainMenuMaker& mainMenuMaker() {
     static LaunchScene::MainMenuMaker maker;
@@ -33,6 +35,11 @@ bool isBareFileName(std::string_view name) {
         }
     }
     return true;
+}
+
+std::function<void()>& mainMenuPreparer() {
+    static std::function<void()> preparer;
+    return preparer;
 }
 
 }  // namespace
@@ -107,6 +114,9 @@ bool LaunchScene::init() {
 
 void LaunchScene::onEnter() {
     engine::Layer::onEnter();
+    if (mainMenuPreparer()) {
+        mainMenuPreparer()();
+    }
     engine::Node* carrier = getChildByTag(splashTag);
     engine::RefPtr<engine::FiniteTimeAction> wait =
         carrier != nullptr
@@ -118,10 +128,23 @@ void LaunchScene::onEnter() {
     carrier->runAction(engine::Sequence::create(
         wait, engine::RefPtr<engine::FiniteTimeAction>(
                   engine::CallFunc::create([this]() { callMainMenu(); }))));
+    // The menu is built half-way through the fade-in, in a frame of its own, so that the frame
+    // that starts the cross-fade only draws; callMainMenu then finds it built.
+    runAction(engine::Sequence::create(
+        engine::RefPtr<engine::FiniteTimeAction>(engine::DelayTime::create(menuBuildDelay)),
+        engine::RefPtr<engine::FiniteTimeAction>(engine::CallFunc::create([]() {
+            if (mainMenuMaker()) {
+                mainMenuMaker()();
+            }
+        }))));
 }
 
 void LaunchScene::setMainMenuMaker(MainMenuMaker maker) {
     mainMenuMaker() = std::move(maker);
+}
+
+void LaunchScene::setMainMenuPreparer(std::function<void()> preparer) {
+    mainMenuPreparer() = std::move(preparer);
 }
 
 void LaunchScene::callMainMenu() {

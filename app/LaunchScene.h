@@ -33,6 +33,9 @@ class LaunchScene : public engine::Layer {
     // before the engine launches; the application shell does not depend on the scenes.
     using MainMenuMaker = std::function<engine::RefPtr<engine::Scene>()>;
     static void setMainMenuMaker(MainMenuMaker maker);
+    // What the launch screen starts as it begins to fade in, so that building the menu at
+    // the end of the fade-in makes no long frame (the menu reads its pictures meanwhile).
+    static void setMainMenuPreparer(std::function<void()> preparer);
 
     // The launch layer of `scene`, or null when it is not a launch screen.
     static const LaunchScene* inScene(const engine::Scene* scene);

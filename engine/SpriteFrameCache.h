@@ -22,6 +22,10 @@ class SpriteFrameCache {
     // Loads every frame of an atlas (found by name through FileUtils). A missing or
     // malformed atlas or texture adds nothing: false, with one log line naming the file.
     bool addSpriteFramesWithFile(const std::string& plistName);
+    // Starts reading the atlas's texture on a worker thread (TextureCache::prefetchImage), so
+    // that a later addSpriteFramesWithFile does not read it on the engine's thread. Quiet: a
+    // bad atlas is reported when it is added.
+    void prefetchSpriteFramesWithFile(const std::string& plistName);
     // Drops the frames that this atlas added and frees its texture (TextureCache::
     // unloadTextureForKey): a sprite or animation that still holds one of the frames gets the
     // pixels back when it is drawn.

@@ -7,7 +7,9 @@
 // F: from REVERSI_PROBE_START_NS (CLOCK_REALTIME, taken just before the program was started)
 // to the first frame; L: the longest time between two frames in the first
 // REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; P: the peak resident size (VmHWM).
-// SIGTERM ends the program the same way, after the line is written.
+// With REVERSI_PROBE_TRACE set, every frame longer than 20 ms is told on standard error.
+// SIGTERM ends the program the same way, after the line is written. A process that drew no
+// frame (a helper the program starts) writes nothing.
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <signal.h>
@@ -53,7 +55,7 @@ static long peakRssKb(void) {
 static void writeLine(void) {
     const char* path = getenv("REVERSI_PROBE_OUT");
     FILE* out;
-    if (written || path == NULL) {
+    if (written || path == NULL || frames == 0) {
         return;
     }
     written = 1;
@@ -89,6 +91,10 @@ void SDL_RenderPresent(void* renderer) {
     }
     real(renderer);
     const double now = nowMs();
+    if (getenv("REVERSI_PROBE_TRACE") != NULL && lastMs >= 0.0 && now - lastMs > 20.0) {
+        fprintf(stderr, "probe: frame %ld took %.1f ms, %.0f ms after the first\n", frames,
+                now - lastMs, now - firstMs);
+    }
     if (firstMs < 0.0) {
         firstMs = now;
     } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0) &&

@@ -25,19 +25,25 @@ SdlAudioBackend::SdlAudioBackend(bool silent) {
         return;
     }
     opener_ = std::thread([this]() {
-        if (!openDevice(nullptr)) {
-            // Logged and answered on the engine's thread: the silent driver is chosen through
-            // a hint, which that thread may be reading.
-            needsSilentDriver_ = true;
+        if (openDevice(nullptr)) {
+            return;
         }
+        deviceError_ = SDL_GetError();
+        // A driver that started but found no device is swapped for the silent one here, off
+        // the engine's thread (that can take as long as the search). Without any driver the
+        // silent one is chosen by a hint, on the engine's thread, which reads hints.
+        if (subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer()) {
+            return;
+        }
+        needsSilentDriver_ = true;
     });
 }
 
 void SdlAudioBackend::settle() const {
     if (opener_.joinable()) {
         opener_.join();
-        if (needsSilentDriver_) {
-            log("Audio: no sound device (%s); sounds are mixed silently", SDL_GetError());
+        if (!deviceError_.empty()) {
+            log("Audio: no sound device (%s); sounds are mixed silently", deviceError_.c_str());
         }
     }
     if (needsSilentDriver_) {
@@ -66,6 +72,10 @@ bool SdlAudioBackend::openDevice(const char* driver) const {
     }
     subsystemStarted_ = true;
     Mix_Init(MIX_INIT_MP3);
+    return openMixer();
+}
+
+bool SdlAudioBackend::openMixer() const {
     if (Mix_OpenAudioDevice(outputRate, AUDIO_S16SYS, outputChannels, 1024, nullptr, 0) != 0) {
         return false;
     }

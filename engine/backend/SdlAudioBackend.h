@@ -42,11 +42,14 @@ class SdlAudioBackend final : public AudioBackend {
 
   private:
     bool openDevice(const char* driver) const;
+    bool openMixer() const;
     // Waits for the device thread; opens the silent driver if it found no device.
     void settle() const;
 
     mutable std::thread opener_;
     mutable bool needsSilentDriver_ = false;
+    // Why the thread found no device (logged once it has ended).
+    mutable std::string deviceError_;
     mutable bool open_ = false;
     mutable bool subsystemStarted_ = false;
     std::map<const PcmSound*, Mix_Chunk*> chunks_;

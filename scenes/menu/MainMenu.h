@@ -79,6 +79,9 @@ class MainMenu : public engine::Layer {
     // Lets the application reach the menu: the launch screen opens it, and the host's
     // questions (is the main page shown? close the game) are answered. Called once by the
     // program before the engine launches.
+    // Starts reading, on worker threads, the pictures that building the menu and the game
+    // scene in the stored theme loads (run by the launch screen as it fades in).
+    static void prefetchPictures();
     static void connectToApplication();
 
     bool init() override;

@@ -3,8 +3,10 @@
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
@@ -137,6 +139,17 @@ void MainMenu::showBackground(Theme theme) {
             modernBackground_->setOpacity(0);
         }
     }
+}
+
+void MainMenu::prefetchPictures() {
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    if (PlatformCalls::isClassicSkin()) {
+        frames->prefetchSpriteFramesWithFile(classicAtlas);
+        engine::Director::getInstance()->getTextureCache()->prefetchImage("classic_fon.png");
+    } else {
+        frames->prefetchSpriteFramesWithFile(modernAtlas);
+    }
+    frames->prefetchSpriteFramesWithFile("mainmenu_atlas.plist");
 }
 
 void MainMenu::swapAtlases(Theme theme) {
