@@ -154,6 +154,38 @@ TEST_F(Assets, ARemovedAtlasFreesItsTextureAndALaterLoadBringsBackTheSameOne) {
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
 }
 
+TEST_F(Assets, APictureReadAheadIsTheSamePictureAndABadOneIsStillReportedWhenWanted) {
+    writeAtlas("test_atlas.plist", atlasPlist("test_atlas.png", frame("blue.png", 32, 0, 32, 32)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const std::string texturePath = folder.file("test_atlas.png");
+
+    cache->prefetchSpriteFramesWithFile("test_atlas.plist");
+    EXPECT_TRUE(textures->isPrefetching(texturePath));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    EXPECT_FALSE(textures->isPrefetching(texturePath)) << "taken by the atlas";
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
+    ASSERT_TRUE(sprite);
+    sprite->setPosition(32, 32);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    session.stepFrame();
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
+
+    enginetest::writeText(folder.file("broken.png"), "not a picture");
+    textures->prefetchImage("broken.png");
+    EXPECT_FALSE(textures->addImage("broken.png"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "broken.png"));
+
+    // Dropped with everything else while still being read: the reader is waited for.
+    textures->removeAllTextures();
+    textures->prefetchImage("test_atlas.png");
+    EXPECT_TRUE(textures->isPrefetching(texturePath));
+    textures->removeAllTextures();
+    EXPECT_FALSE(textures->isPrefetching(texturePath));
+}
+
 struct MalformedAtlas {
     const char* name;
     std::string content;
