@@ -34,6 +34,7 @@ def probe_env(build, out, display):
         "REVERSI_RESOURCES_DIR": os.path.join(build, "resources"),
     })
     env.pop("SDL_AUDIODRIVER", None)
+    env.update(json.loads(os.environ.get("BENCH_EXTRA_ENV", "{}")))
     env.pop("SDL_VIDEODRIVER", None)
     return env
 
