@@ -14,6 +14,9 @@ class ImageCodec {
     // thread (TextureCache::prefetchImage) while the engine's thread uses the codec too.
     virtual bool load(const std::string& path, Image& out, std::string& error) = 0;
     virtual bool savePng(const Image& image, const std::string& path, std::string& error) = 0;
+    // A worker thread that used load() is about to end: what the codec keeps for that thread
+    // goes.
+    virtual void endWorkerThread() {}
 };
 
 }  // namespace engine

@@ -65,11 +65,12 @@ void TextureCache::prefetchImageAtPath(const std::string& path) {
     }
     // The codec outlives the worker: removeAllTextures waits for it before the backend goes.
     pending_[path] = std::async(std::launch::async, [codec, path]() -> std::optional<Image> {
-        Image image;
+        std::optional<Image> image(std::in_place);
         std::string error;
-        if (!codec->load(path, image, error)) {
-            return std::nullopt;
+        if (!codec->load(path, *image, error)) {
+            image.reset();
         }
+        codec->endWorkerThread();
         return image;
     });
 }

@@ -9,7 +9,9 @@ the same run, under a private Xvfb display (640 x 1136, scale 1):
 - memory: the peak resident size of a whole two-player game played through the `reversi`
   script commands, every frame drawn into the real window, in both themes.
 
-Each run is a fresh process; the figures are the median of N runs with their range."""
+A second reference is the empty window drawing one small picture: what the renderer itself
+costs as soon as any picture is drawn. Each run is a fresh process; the figures are the median
+of N runs with their range."""
 import json
 import os
 import random
@@ -57,9 +59,9 @@ def data_dir(build, theme):
     return folder
 
 
-def empty_window(build, display):
+def empty_window(build, display, *arguments):
     out = tempfile.mktemp(prefix="reversi-probe-")
-    subprocess.run([os.path.join(build, "bench/app/app_empty_window")],
+    subprocess.run([os.path.join(build, "bench/app/app_empty_window"), *arguments],
                    env=probe_env(build, out, display), check=True)
     return read_probe(out)
 
@@ -150,11 +152,12 @@ def main():
             if os.path.exists("/tmp/.X11-unix/X" + display[1:]):
                 break
             time.sleep(0.1)
-        rows = {k: [] for k in ("empty", "launch modern", "launch classic", "game modern",
+        rows = {k: [] for k in ("empty", "one picture", "launch modern", "launch classic", "game modern",
                                 "game classic")}
         for _ in range(runs):
             # Interleaved, so that the load of the machine falls on all alike.
             rows["empty"].append(empty_window(build, display))
+            rows["one picture"].append(empty_window(build, display, "--one-picture"))
             for theme in ("modern", "classic"):
                 rows["launch " + theme].append(launch(build, display, theme))
                 rows["game " + theme].append(whole_game(build, display, theme))
@@ -162,6 +165,10 @@ def main():
         base_kb = summary([r["peak_rss_kb"] for r in rows["empty"]])
         print("empty SDL window: first frame %.0f ms (%.0f-%.0f), peak RSS %.1f MB (%.1f-%.1f)"
               % (base_ms + tuple(v / 1024 for v in base_kb)))
+        picture_kb = summary([r["peak_rss_kb"] for r in rows["one picture"]])
+        print("the same window drawing one small picture: peak RSS %.1f MB (%.1f-%.1f), %.1f MB "
+              "beyond the empty window (the renderer's own cost of drawing pictures)"
+              % (tuple(v / 1024 for v in picture_kb) + ((picture_kb[0] - base_kb[0]) / 1024,)))
         for theme in ("modern", "classic"):
             ms = summary([r["first_frame_ms"] for r in rows["launch " + theme]])
             longest = summary([r["longest_launch_frame_ms"] for r in rows["launch " + theme]])
@@ -170,8 +177,9 @@ def main():
             print("%-7s start to first frame %.0f ms (%.0f-%.0f) = %.2fx; longest launch frame "
                   "%.1f ms (%.1f-%.1f)" % ((theme,) + ms + (ms[0] / base_ms[0],) + longest))
             print("%-7s whole game (%d moves): peak RSS %.1f MB (%.1f-%.1f), beyond the empty "
-                  "window %.1f MB" % ((theme, moves) + tuple(v / 1024 for v in kb) +
-                                      ((kb[0] - base_kb[0]) / 1024,)))
+                  "window %.1f MB, beyond the one-picture window %.1f MB"
+                  % ((theme, moves) + tuple(v / 1024 for v in kb) +
+                     ((kb[0] - base_kb[0]) / 1024, (kb[0] - picture_kb[0]) / 1024)))
     finally:
         xvfb.terminate()
 

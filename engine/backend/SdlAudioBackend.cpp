@@ -25,17 +25,17 @@ SdlAudioBackend::SdlAudioBackend(bool silent) {
         return;
     }
     opener_ = std::thread([this]() {
-        if (openDevice(nullptr)) {
-            return;
+        if (!openDevice(nullptr)) {
+            deviceError_ = SDL_GetError();
+            // A driver that started but found no device is swapped for the silent one here,
+            // off the engine's thread (that can take as long as the search). Without any
+            // driver the silent one is chosen by a hint, on the engine's thread, which reads
+            // hints.
+            needsSilentDriver_ =
+                !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer());
         }
-        deviceError_ = SDL_GetError();
-        // A driver that started but found no device is swapped for the silent one here, off
-        // the engine's thread (that can take as long as the search). Without any driver the
-        // silent one is chosen by a hint, on the engine's thread, which reads hints.
-        if (subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer()) {
-            return;
-        }
-        needsSilentDriver_ = true;
+        // SDL keeps per-thread state (the error text) that only its own threads give back.
+        SDL_TLSCleanup();
     });
 }
 

@@ -70,6 +70,10 @@ bool SdlImageCodec::load(const std::string& path, Image& out, std::string& error
     return true;
 }
 
+void SdlImageCodec::endWorkerThread() {
+    SDL_TLSCleanup();
+}
+
 bool SdlImageCodec::savePng(const Image& image, const std::string& path, std::string& error) {
     if (image.empty()) {
         error = "empty picture";
