@@ -2,10 +2,12 @@
 """What the game costs in its real window, each figure against an empty SDL window measured in
 the same run, under a private Xvfb display (640 x 1136, scale 1):
 
-  window_costs.py BUILD_DIR [--runs N]
+  window_costs.py BUILD_DIR [--runs N] [--compare OTHER_BUILD_DIR]
 
 - start: `reversi` as a player starts it, to its first frame, and the longest frame of the
   launch fade (1.0 s fade-in and 0.5 s cross-fade), in both themes;
+- with --compare, the start of another build's `reversi` too (an older version, say), with its
+  peak resident size through the launch and the menu;
 - memory: the peak resident size of a whole two-player game played through the `reversi`
   script commands, every frame drawn into the real window, in both themes.
 
@@ -26,11 +28,15 @@ CX, CY = 320, 568
 TWO_PLAYER_ITEM = {"modern": (CX, CY + 108 - 119), "classic": (CX, CY + 82 - 110)}
 
 
+# The probe library of the measuring build (set by main); a compared build need not have one.
+PROBE = None
+
+
 def probe_env(build, out, display):
     env = dict(os.environ)
     env.update({
         "DISPLAY": display,
-        "LD_PRELOAD": os.path.join(build, "bench/app/libreversi_present_probe.so"),
+        "LD_PRELOAD": PROBE,
         "REVERSI_PROBE_OUT": out,
         "REVERSI_PROBE_START_NS": str(time.time_ns()),
         "REVERSI_RESOURCES_DIR": os.path.join(build, "resources"),
@@ -66,12 +72,20 @@ def empty_window(build, display, *arguments):
     return read_probe(out)
 
 
-def launch(build, display, theme):
+def start(build, display, theme, program, arguments, **pipes):
+    """Starts a program of `build` on a fresh data folder of `theme`; returns it and the file
+    its probe writes to."""
     out = tempfile.mktemp(prefix="reversi-probe-")
     folder = data_dir(build, theme)
-    program = subprocess.Popen([os.path.join(build, "hosts/desktop/reversi"), "--data-dir",
-                                folder, "--lang", "en"], env=probe_env(build, out, display),
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    process = subprocess.Popen([os.path.join(build, program), "--data-dir", folder, *arguments],
+                               env=probe_env(build, out, display), stderr=subprocess.DEVNULL,
+                               **pipes)
+    return process, out
+
+
+def launch(build, display, theme):
+    program, out = start(build, display, theme, "hosts/desktop/reversi", ["--lang", "en"],
+                         stdout=subprocess.DEVNULL)
     time.sleep(2.5)
     program.terminate()
     program.wait()
@@ -79,12 +93,8 @@ def launch(build, display, theme):
 
 
 def whole_game(build, display, theme):
-    out = tempfile.mktemp(prefix="reversi-probe-")
-    folder = data_dir(build, theme)
-    program = subprocess.Popen([os.path.join(build, "bench/app/app_window_script"), "--data-dir",
-                                folder, "--seed", "3"], env=probe_env(build, out, display),
-                               stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                               stderr=subprocess.DEVNULL, text=True, bufsize=1)
+    program, out = start(build, display, theme, "bench/app/app_window_script", ["--seed", "3"],
+                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True, bufsize=1)
 
     def send(line):
         program.stdin.write(line + "\n")
@@ -142,8 +152,12 @@ def summary(values):
 def main():
     if len(sys.argv) < 2:
         sys.exit(__doc__)
+    global PROBE
     build = os.path.abspath(sys.argv[1])
+    PROBE = os.path.join(build, "bench/app/libreversi_present_probe.so")
     runs = int(sys.argv[sys.argv.index("--runs") + 1]) if "--runs" in sys.argv else 5
+    other = (os.path.abspath(sys.argv[sys.argv.index("--compare") + 1])
+             if "--compare" in sys.argv else None)
     display = ":%d" % random.randint(90, 490)
     xvfb = subprocess.Popen(["Xvfb", display, "-screen", "0", "1280x1400x24", "-nolisten", "tcp"],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -160,6 +174,8 @@ def main():
             rows["one picture"].append(empty_window(build, display, "--one-picture"))
             for theme in ("modern", "classic"):
                 rows["launch " + theme].append(launch(build, display, theme))
+                if other:
+                    rows.setdefault("other " + theme, []).append(launch(other, display, theme))
                 rows["game " + theme].append(whole_game(build, display, theme))
         base_ms = summary([r["first_frame_ms"] for r in rows["empty"]])
         base_kb = summary([r["peak_rss_kb"] for r in rows["empty"]])
@@ -172,6 +188,19 @@ def main():
         for theme in ("modern", "classic"):
             ms = summary([r["first_frame_ms"] for r in rows["launch " + theme]])
             longest = summary([r["longest_launch_frame_ms"] for r in rows["launch " + theme]])
+            launch_kb = summary([r["peak_rss_kb"] for r in rows["launch " + theme]])
+            print("%-7s peak RSS through the launch and the menu %.1f MB (%.1f-%.1f), beyond the "
+                  "empty window %.1f MB" % ((theme,) + tuple(v / 1024 for v in launch_kb) +
+                                            ((launch_kb[0] - base_kb[0]) / 1024,)))
+            if other:
+                o_ms = summary([r["first_frame_ms"] for r in rows["other " + theme]])
+                o_longest = summary([r["longest_launch_frame_ms"] for r in rows["other " + theme]])
+                o_kb = summary([r["peak_rss_kb"] for r in rows["other " + theme]])
+                print("%-7s compared build: first frame %.0f ms (%.0f-%.0f) = %.2fx; longest launch "
+                      "frame %.1f ms (%.1f-%.1f); peak RSS through the launch and the menu %.1f MB "
+                      "(%.1f-%.1f), beyond the empty window %.1f MB"
+                      % ((theme,) + o_ms + (o_ms[0] / base_ms[0],) + o_longest +
+                         tuple(v / 1024 for v in o_kb) + ((o_kb[0] - base_kb[0]) / 1024,)))
             kb = summary([r["peak_rss_kb"] for r in rows["game " + theme]])
             moves = rows["game " + theme][0]["moves"]
             print("%-7s start to first frame %.0f ms (%.0f-%.0f) = %.2fx; longest launch frame "

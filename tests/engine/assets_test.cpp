@@ -84,6 +84,16 @@ class Assets : public ::testing::Test {
         enginetest::writeText(folder.file(name), content);
     }
 
+    // The sprite alone in a running scene, at the centre of the 64 x 64 frame, one frame on.
+    RefPtr<Sprite> showAtCentre(RefPtr<Sprite> sprite) {
+        RefPtr<Scene> scene = Scene::create();
+        sprite->setPosition(32, 32);
+        scene->addChild(sprite);
+        Director::getInstance()->runWithScene(scene);
+        session.stepFrame();
+        return sprite;
+    }
+
     enginetest::TemporaryFolder folder;
     HeadlessSession session{HeadlessSession::Options{64, 64}};
 };
@@ -99,13 +109,9 @@ TEST_F(Assets, AValidAtlasGivesFramesThatDrawTheirPartOfTheTexture) {
     EXPECT_EQ(blue->getRectInPixels(), Rect(32, 0, 32, 32));
     EXPECT_EQ(blue->getOriginalSize(), Size(32, 32));
 
-    RefPtr<Scene> scene = Scene::create();
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
     ASSERT_TRUE(sprite);
-    sprite->setPosition(32, 32);
-    scene->addChild(sprite);
-    Director::getInstance()->runWithScene(scene);
-    session.stepFrame();
+    showAtCentre(sprite);
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
     sprite->setSpriteFrame("red.png");
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
@@ -144,13 +150,9 @@ TEST_F(Assets, ARemovedAtlasFreesItsTextureAndALaterLoadBringsBackTheSameOne) {
 
     // Drawn after an unload, the kept frame shows its picture again.
     cache->removeSpriteFramesFromFile("test_atlas.plist");
-    RefPtr<Scene> scene = Scene::create();
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(kept);
     ASSERT_TRUE(sprite);
-    sprite->setPosition(32, 32);
-    scene->addChild(sprite);
-    Director::getInstance()->runWithScene(scene);
-    session.stepFrame();
+    showAtCentre(sprite);
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
 }
 
@@ -164,13 +166,9 @@ TEST_F(Assets, APictureReadAheadIsTheSamePictureAndABadOneIsStillReportedWhenWan
     EXPECT_TRUE(textures->isPrefetching(texturePath));
     ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
     EXPECT_FALSE(textures->isPrefetching(texturePath)) << "taken by the atlas";
-    RefPtr<Scene> scene = Scene::create();
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
     ASSERT_TRUE(sprite);
-    sprite->setPosition(32, 32);
-    scene->addChild(sprite);
-    Director::getInstance()->runWithScene(scene);
-    session.stepFrame();
+    showAtCentre(sprite);
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
 
     enginetest::writeText(folder.file("broken.png"), "not a picture");
