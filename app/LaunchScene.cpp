@@ -1,6 +1,8 @@
 #include "app/LaunchScene.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
@@ -17,8 +19,8 @@ namespace {
 
 constexpr float splashFadeIn = 1.0f;
 constexpr float crossFadeToMenu = 0.5f;
-// Late enough for the menu's pictures to have been read on their worker threads.
-constexpr float menuBuildDelay = 0.5f;
+// Between two steps of the menu's preparation: time enough to read a picture on a worker.
+constexpr float preparationSpacing = 0.15f;
 
 LaunchScene::MainMenuMaker& mainMenuMaker() {
     static LaunchScene::MainMenuMaker maker;
@@ -37,9 +39,9 @@ bool isBareFileName(std::string_view name) {
     return true;
 }
 
-std::function<void()>& mainMenuPreparer() {
-    static std::function<void()> preparer;
-    return preparer;
+LaunchScene::Preparation& mainMenuPreparation() {
+    static LaunchScene::Preparation steps;
+    return steps;
 }
 
 }  // namespace
@@ -114,9 +116,6 @@ bool LaunchScene::init() {
 
 void LaunchScene::onEnter() {
     engine::Layer::onEnter();
-    if (mainMenuPreparer()) {
-        mainMenuPreparer()();
-    }
     engine::Node* carrier = getChildByTag(splashTag);
     engine::RefPtr<engine::FiniteTimeAction> wait =
         carrier != nullptr
@@ -128,23 +127,41 @@ void LaunchScene::onEnter() {
     carrier->runAction(engine::Sequence::create(
         wait, engine::RefPtr<engine::FiniteTimeAction>(
                   engine::CallFunc::create([this]() { callMainMenu(); }))));
-    // The menu is built half-way through the fade-in, in a frame of its own, so that the frame
-    // that starts the cross-fade only draws; callMainMenu then finds it built.
-    runAction(engine::Sequence::create(
-        engine::RefPtr<engine::FiniteTimeAction>(engine::DelayTime::create(menuBuildDelay)),
-        engine::RefPtr<engine::FiniteTimeAction>(engine::CallFunc::create([]() {
-            if (mainMenuMaker()) {
-                mainMenuMaker()();
-            }
-        }))));
+    prepareMainMenu();
+}
+
+void LaunchScene::prepareMainMenu() {
+    const Preparation& steps = mainMenuPreparation();
+    if (!steps.empty() && steps.front()) {
+        steps.front()();
+    }
+    // The other steps and the building of the menu, each in a frame of its own, spaced so
+    // that pictures read on worker threads are ready when they are handed over, and all done
+    // well before the fade-in ends; callMainMenu then finds the menu built.
+    const float spacing = std::min(preparationSpacing, 0.8f * splashFadeIn /
+                                                           static_cast<float>(steps.size() + 1));
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> sequence;
+    auto after = [&](std::function<void()> work) {
+        sequence.emplace_back(engine::DelayTime::create(spacing));
+        sequence.emplace_back(engine::CallFunc::create(std::move(work)));
+    };
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        after(steps[i]);
+    }
+    after([]() {
+        if (mainMenuMaker()) {
+            mainMenuMaker()();
+        }
+    });
+    runAction(engine::Sequence::create(std::move(sequence)));
 }
 
 void LaunchScene::setMainMenuMaker(MainMenuMaker maker) {
     mainMenuMaker() = std::move(maker);
 }
 
-void LaunchScene::setMainMenuPreparer(std::function<void()> preparer) {
-    mainMenuPreparer() = std::move(preparer);
+void LaunchScene::setMainMenuPreparation(Preparation steps) {
+    mainMenuPreparation() = std::move(steps);
 }
 
 void LaunchScene::callMainMenu() {

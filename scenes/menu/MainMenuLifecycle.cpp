@@ -63,7 +63,7 @@ engine::RefPtr<engine::Scene> MainMenu::scene() {
 
 void MainMenu::connectToApplication() {
     LaunchScene::setMainMenuMaker([]() { return MainMenu::scene(); });
-    LaunchScene::setMainMenuPreparer([]() { MainMenu::prefetchPictures(); });
+    LaunchScene::setMainMenuPreparation(MainMenu::picturePreparation());
     HostHooks::setInMainMenu([]() { return MainMenu::mapIsVisible(); });
     HostHooks::setCloseApp([]() { engine::Director::getInstance()->end(); });
 }

@@ -20,6 +20,7 @@ namespace {
 
 constexpr const char* modernAtlas = "reversi_modern_1_atlas.plist";
 constexpr const char* classicAtlas = "reversi_classic_1_atlas.plist";
+constexpr const char* classicBackgroundPicture = "classic_fon.png";
 
 constexpr const char* ultraLight = "HelveticaNeueUltraLight.ttf";
 constexpr const char* bold = "HelveticaNeueBold.ttf";
@@ -124,7 +125,7 @@ void MainMenu::showBackground(Theme theme) {
         }
     } else {
         if (!classicBackground_) {
-            classicBackground_ = engine::Sprite::create("classic_fon.png");
+            classicBackground_ = engine::Sprite::create(classicBackgroundPicture);
             if (classicBackground_) {
                 addChild(classicBackground_, -1, backgroundTag);
             }
@@ -141,15 +142,32 @@ void MainMenu::showBackground(Theme theme) {
     }
 }
 
-void MainMenu::prefetchPictures() {
+std::vector<std::function<void()>> MainMenu::picturePreparation() {
+    // Read when the launch screen starts, not when the menu is connected: the theme is the one
+    // stored by then.
+    auto atlases = []() {
+        return std::vector<std::string>{PlatformCalls::isClassicSkin() ? classicAtlas : modernAtlas,
+                                        "mainmenu_atlas.plist"};
+    };
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
-    if (PlatformCalls::isClassicSkin()) {
-        frames->prefetchSpriteFramesWithFile(classicAtlas);
-        engine::Director::getInstance()->getTextureCache()->prefetchImage("classic_fon.png");
-    } else {
-        frames->prefetchSpriteFramesWithFile(modernAtlas);
-    }
-    frames->prefetchSpriteFramesWithFile("mainmenu_atlas.plist");
+    return {
+        [atlases, frames, textures]() {
+            for (const std::string& atlas : atlases()) {
+                frames->prefetchSpriteFramesWithFile(atlas);
+            }
+            if (PlatformCalls::isClassicSkin()) {
+                textures->prefetchImage(classicBackgroundPicture);
+            }
+        },
+        [atlases, frames]() { frames->addSpriteFramesWithFile(atlases().front()); },
+        [textures]() {
+            if (PlatformCalls::isClassicSkin()) {
+                textures->addImage(classicBackgroundPicture);
+            }
+        },
+        [atlases, frames]() { frames->addSpriteFramesWithFile(atlases().back()); },
+    };
 }
 
 void MainMenu::swapAtlases(Theme theme) {
