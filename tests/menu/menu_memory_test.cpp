@@ -1,6 +1,9 @@
 // What the menu keeps in memory: one theme's atlas at a time, and no launch picture after launch.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/LaunchScene.h"
 #include "engine/Director.h"
 #include "engine/SpriteFrameCache.h"
@@ -64,6 +67,32 @@ TEST_F(MenuMemory, TheLaunchPictureIsGivenBackOnceTheMenuHasTakenOver) {
     advance(0.5);
     step(2);
     EXPECT_FALSE(inMemory(splash.c_str())) << splash << " is still held";
+}
+
+TEST_F(MenuMemory, TheLaunchPreparesTheMenuInFramesOfItsOwnBeforeTheCrossFadeBegins) {
+    showMainPage(Theme::modern);
+    engine::Director* director = engine::Director::getInstance();
+    std::vector<std::uint64_t> stepFrames;
+    auto record = [&stepFrames, director]() { stepFrames.push_back(director->getFrameCount()); };
+    LaunchScene::setMainMenuPreparation({record, record, record});
+    director->replaceScene(LaunchScene::scene());
+    step(1);
+    ASSERT_EQ(stepFrames.size(), 1u) << "the first step starts with the fade-in";
+    std::uint64_t crossFadeFrame = 0;
+    ASSERT_TRUE(advanceUntil(
+        [&] {
+            crossFadeFrame = director->getFrameCount();
+            return menuShown();
+        },
+        1.2));
+    ASSERT_EQ(stepFrames.size(), 3u);
+    EXPECT_LT(stepFrames[0], stepFrames[1]);
+    EXPECT_LT(stepFrames[1], stepFrames[2]);
+    // All before the cross-fade, which still begins when the 1.0 s fade-in ends.
+    EXPECT_LT(stepFrames[2] + 1, crossFadeFrame);
+    EXPECT_GE(static_cast<double>(crossFadeFrame - stepFrames[0]) * frame, 1.0 - frame);
+    advance(0.6);
+    MainMenu::connectToApplication();
 }
 
 }  // namespace
