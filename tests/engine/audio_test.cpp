@@ -6,11 +6,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/Backend.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessSession.h"
 #include "engine/Log.h"
@@ -151,20 +154,22 @@ TEST_F(Sound, MissingOrBrokenSoundsAreLoggedAndDoNotPlay) {
     EXPECT_FLOAT_EQ(audio->takePlayedEffects().back().pitch, 1.0f);
 }
 
-// A player's run: a real window and a sound device that opens on its own thread. The first
-// effects asked for wait for the device, play and are recorded like any other.
+// A player's run: the sound device opens on its own thread. The first effects asked for wait
+// for the device, play and are recorded like any other.
 TEST(SoundDevice, EffectsAskedForBeforeTheDeviceIsOpenStillPlayAndAreRecorded) {
     setLogEcho(false);
     enginetest::TemporaryFolder folder;
     FileUtils::getInstance()->setSearchPaths({folder.path().string()});
     writeWav(folder.file("tone.wav"), stereoTone(440.0, 0.2));
-    HeadlessSession session{HeadlessSession::Options{16, 16, true}};
-    ASSERT_TRUE(session.isReady());
+    Backend backend;
+    backend.audio = std::make_unique<SdlAudioBackend>(false);
+    Engine::installBackend(&backend);
     AudioEngine* audio = AudioEngine::getInstance();
-    ASSERT_TRUE(audio->preloadEffect("tone.wav"));
+    EXPECT_TRUE(audio->preloadEffect("tone.wav"));
     EXPECT_TRUE(audio->isEffectLoaded("tone.wav")) << "decoded for the device, not skipped";
     EXPECT_NE(audio->playEffect("tone.wav", false, 1.2f), 0u);
     const std::vector<PlayedEffect> played = audio->takePlayedEffects();
+    Engine::installBackend(nullptr);
     ASSERT_EQ(played.size(), 1u);
     EXPECT_FLOAT_EQ(played[0].pitch, 1.2f);
 }
