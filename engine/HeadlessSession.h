@@ -12,7 +12,8 @@ namespace engine {
 // The headless loop: no window and no sound device; an off-screen frame of a fixed size,
 // drawn by the software renderer, and a fixed frame step (the director's frame interval,
 // 1/60 s by default), so every run is exactly repeatable. Tests and the script runner drive
-// it frame by frame. One session at a time; it installs itself on construction and removes
+// it frame by frame (Options::inWindow draws the same frames into a real window, for
+// measuring). One session at a time; it installs itself on construction and removes
 // everything it made on destruction.
 class HeadlessSession {
   public:
