@@ -11,31 +11,12 @@
 #include "engine/Director.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
-#include "engine/backend/SdlAudioBackend.h"
-#include "engine/backend/SdlFontRasterizer.h"
-#include "engine/backend/SdlImageCodec.h"
+#include "engine/backend/SdlBackendFactory.h"
 #include "engine/backend/SdlRenderDevice.h"
 
 namespace engine {
 
 namespace {
-
-struct DesktopBackend final : Backend {
-    SDL_Window* window = nullptr;
-    bool sdlStarted = false;
-    ~DesktopBackend() override {
-        audio.reset();
-        fonts.reset();
-        images.reset();
-        render.reset();
-        if (window != nullptr) {
-            SDL_DestroyWindow(window);
-        }
-        if (sdlStarted) {
-            SDL_Quit();
-        }
-    }
-};
 
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -191,47 +172,6 @@ class DesktopEvents {
     int nextFingerTouchId_ = 1;
 };
 
-std::unique_ptr<DesktopBackend> makeDesktopBackend(const DesktopOptions& options) {
-    auto backend = std::make_unique<DesktopBackend>();
-    // Mouse and fingers are told apart by the loop itself.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log("Desktop: SDL does not start: %s", SDL_GetError());
-        return nullptr;
-    }
-    backend->sdlStarted = true;
-    int width = std::max(1, options.width);
-    int height = std::max(1, options.height);
-    SDL_Rect usable;
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        double fit = std::min({1.0, 0.92 * usable.w / width, 0.92 * usable.h / height});
-        width = std::max(1, static_cast<int>(std::lround(width * fit)));
-        height = std::max(1, static_cast<int>(std::lround(height * fit)));
-    }
-    backend->window =
-        SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                         width, height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-    if (backend->window == nullptr) {
-        log("Desktop: no window: %s", SDL_GetError());
-        return nullptr;
-    }
-    SDL_Renderer* renderer = SDL_CreateRenderer(
-        backend->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(backend->window, -1, SDL_RENDERER_SOFTWARE);
-    }
-    if (renderer == nullptr) {
-        log("Desktop: no renderer: %s", SDL_GetError());
-        return nullptr;
-    }
-    backend->render = std::make_unique<SdlRenderDevice>(renderer, nullptr);
-    backend->images = std::make_unique<SdlImageCodec>();
-    backend->fonts = std::make_unique<SdlFontRasterizer>();
-    backend->audio = std::make_unique<SdlAudioBackend>(false);
-    return backend;
-}
-
 }  // namespace
 
 int runDesktop(Application& application, const DesktopOptions& options) {
@@ -239,11 +179,12 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         log("Desktop: another loop is running");
         return 1;
     }
-    std::unique_ptr<DesktopBackend> backend = makeDesktopBackend(options);
+    std::unique_ptr<Backend> backend = createSdlWindowBackend(options);
     if (!backend) {
         return 1;
     }
     auto* device = static_cast<SdlRenderDevice*>(backend->render.get());
+    SDL_Window* window = SDL_RenderGetWindow(device->renderer());
     Engine::installBackend(backend.get());
     Director* director = Director::getInstance();
     if (!application.applicationDidFinishLaunching()) {
@@ -251,7 +192,7 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         Engine::installBackend(nullptr);
         return 1;
     }
-    DesktopEvents events(application, backend->window, device->renderer());
+    DesktopEvents events(application, window, device->renderer());
 
     bool dirty = true;
     bool wokeFromIdle = true;
