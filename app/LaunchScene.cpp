@@ -1,12 +1,15 @@
 #include "app/LaunchScene.h"
 
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
@@ -16,6 +19,8 @@ namespace {
 
 constexpr float splashFadeIn = 1.0f;
 constexpr float crossFadeToMenu = 0.5f;
+// Between two steps of the menu's preparation: time enough to read a picture on a worker.
+constexpr float preparationSpacing = 0.15f;
 
 LaunchScene::MainMenuMaker& mainMenuMaker() {
     static LaunchScene::MainMenuMaker maker;
@@ -32,6 +37,11 @@ bool isBareFileName(std::string_view name) {
         }
     }
     return true;
+}
+
+LaunchScene::Preparation& mainMenuPreparation() {
+    static LaunchScene::Preparation steps;
+    return steps;
 }
 
 }  // namespace
@@ -117,10 +127,41 @@ void LaunchScene::onEnter() {
     carrier->runAction(engine::Sequence::create(
         wait, engine::RefPtr<engine::FiniteTimeAction>(
                   engine::CallFunc::create([this]() { callMainMenu(); }))));
+    prepareMainMenu();
+}
+
+void LaunchScene::prepareMainMenu() {
+    const Preparation& steps = mainMenuPreparation();
+    if (!steps.empty() && steps.front()) {
+        steps.front()();
+    }
+    // The other steps and the building of the menu, each in a frame of its own, spaced so
+    // that pictures read on worker threads are ready when they are handed over, and all done
+    // well before the fade-in ends; callMainMenu then finds the menu built.
+    const float spacing = std::min(preparationSpacing, 0.8f * splashFadeIn /
+                                                           static_cast<float>(steps.size() + 1));
+    std::vector<engine::RefPtr<engine::FiniteTimeAction>> sequence;
+    auto after = [&](std::function<void()> work) {
+        sequence.emplace_back(engine::DelayTime::create(spacing));
+        sequence.emplace_back(engine::CallFunc::create(std::move(work)));
+    };
+    for (std::size_t i = 1; i < steps.size(); ++i) {
+        after(steps[i]);
+    }
+    after([]() {
+        if (mainMenuMaker()) {
+            mainMenuMaker()();
+        }
+    });
+    runAction(engine::Sequence::create(std::move(sequence)));
 }
 
 void LaunchScene::setMainMenuMaker(MainMenuMaker maker) {
     mainMenuMaker() = std::move(maker);
+}
+
+void LaunchScene::setMainMenuPreparation(Preparation steps) {
+    mainMenuPreparation() = std::move(steps);
 }
 
 void LaunchScene::callMainMenu() {
@@ -140,5 +181,9 @@ void LaunchScene::callMainMenu() {
 
 void LaunchScene::onExit() {
     removeAllChildren(true);
+    // The splash is shown once a run: its picture is not kept.
+    if (!splashFile_.empty()) {
+        engine::Director::getInstance()->getTextureCache()->unloadTextureForKey(splashFile_);
+    }
     engine::Layer::onExit();
 }

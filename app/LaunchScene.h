@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/Layer.h"
 #include "engine/RefPtr.h"
@@ -33,6 +34,12 @@ class LaunchScene : public engine::Layer {
     // before the engine launches; the application shell does not depend on the scenes.
     using MainMenuMaker = std::function<engine::RefPtr<engine::Scene>()>;
     static void setMainMenuMaker(MainMenuMaker maker);
+    // Steps that make building the menu quick (reading its pictures on worker threads, then
+    // handing them to the device one by one). The launch screen runs the first as it begins to
+    // fade in and each other in a frame of its own, and then builds the menu, all within the
+    // fade-in, so that no frame of the launch is long.
+    using Preparation = std::vector<std::function<void()>>;
+    static void setMainMenuPreparation(Preparation steps);
 
     // The launch layer of `scene`, or null when it is not a launch screen.
     static const LaunchScene* inScene(const engine::Scene* scene);
@@ -52,5 +59,7 @@ class LaunchScene : public engine::Layer {
     ~LaunchScene() override = default;
 
   private:
+    void prepareMainMenu();
+
     std::string splashFile_;
 };

@@ -12,11 +12,11 @@ bool sideHasMove(Board& board) {
     return !board.variantArr().empty();
 }
 
-bool otherSideHasMove(Board& board) {
+// On a copy: the board's own list must stay the side to move's, since the next byte is
+// checked against it.
+bool otherSideHasMove(Board board) {
     board.toggleBlackToMove();
-    const bool has = sideHasMove(board);
-    board.toggleBlackToMove();
-    return has;
+    return sideHasMove(board);
 }
 
 std::string byteText(unsigned char byte) {

@@ -1,9 +1,7 @@
 #include "engine/DrawNode.h"
 
-#include <cmath>
-#include <numbers>
-
 #include "engine/Director.h"
+#include "engine/PrimitiveTriangles.h"
 #include "engine/Renderer.h"
 
 namespace engine {
@@ -12,86 +10,50 @@ RefPtr<DrawNode> DrawNode::create() {
     return makeInitialized<DrawNode>();
 }
 
-void DrawNode::addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
+void DrawNode::colorNewPoints(Color4B color) {
+    if (colors_.size() == points_.size()) {
+        return;
+    }
     Director::getInstance()->requestRedraw();
-    points_.insert(points_.end(), {a, b, c});
-    colors_.insert(colors_.end(), {color, color, color});
+    colors_.resize(points_.size(), color);
 }
 
 void DrawNode::drawSolidTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color) {
-    addTriangle(a, b, c, color);
+    points_.insert(points_.end(), {a, b, c});
+    colorNewPoints(color);
 }
 
 void DrawNode::drawLine(Vec2 from, Vec2 to, Color4B color, float width) {
-    Vec2 along = to - from;
-    float length = along.length();
-    if (!(length > 0.0f) || !(width > 0.0f)) {
-        return;
-    }
-    Vec2 side = Vec2(-along.y, along.x) * (width * 0.5f / length);
-    addTriangle(from + side, from - side, to + side, color);
-    addTriangle(to + side, from - side, to - side, color);
+    triangles::appendLine(points_, from, to, width);
+    colorNewPoints(color);
 }
 
 void DrawNode::drawPoint(Vec2 point, float size, Color4B color) {
-    if (!(size > 0.0f)) {
-        return;
-    }
-    float half = size * 0.5f;
-    drawSolidRect({point.x - half, point.y - half}, {point.x + half, point.y + half}, color);
+    triangles::appendPoint(points_, point, size);
+    colorNewPoints(color);
 }
 
 void DrawNode::drawRect(Vec2 corner, Vec2 opposite, Color4B color, float lineWidth) {
-    Vec2 a = corner;
-    Vec2 b{opposite.x, corner.y};
-    Vec2 c = opposite;
-    Vec2 d{corner.x, opposite.y};
-    drawLine(a, b, color, lineWidth);
-    drawLine(b, c, color, lineWidth);
-    drawLine(c, d, color, lineWidth);
-    drawLine(d, a, color, lineWidth);
+    triangles::appendRectOutline(points_, corner, opposite, lineWidth);
+    colorNewPoints(color);
 }
 
 void DrawNode::drawSolidRect(Vec2 corner, Vec2 opposite, Color4B color) {
-    Vec2 a = corner;
-    Vec2 b{opposite.x, corner.y};
-    Vec2 c = opposite;
-    Vec2 d{corner.x, opposite.y};
-    addTriangle(a, b, d, color);
-    addTriangle(d, b, c, color);
+    triangles::appendSolidRect(points_, corner, opposite);
+    colorNewPoints(color);
 }
 
 void DrawNode::drawCircle(Vec2 center, float radius, float angle, unsigned segments,
                           bool drawLineToCenter, Color4B color, float lineWidth) {
-    if (segments < 2 || !(radius > 0.0f)) {
-        return;
-    }
-    const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(segments);
-    Vec2 previous = center + Vec2(std::cos(angle), std::sin(angle)) * radius;
-    for (unsigned i = 1; i <= segments; ++i) {
-        float a = angle + step * static_cast<float>(i);
-        Vec2 next = center + Vec2(std::cos(a), std::sin(a)) * radius;
-        drawLine(previous, next, color, lineWidth);
-        previous = next;
-    }
-    if (drawLineToCenter) {
-        drawLine(previous, center, color, lineWidth);
-    }
+    triangles::appendCircleOutline(points_, center, triangles::circleRim(radius, angle, segments),
+                                   drawLineToCenter, lineWidth);
+    colorNewPoints(color);
 }
 
 void DrawNode::drawSolidCircle(Vec2 center, float radius, float angle, unsigned segments,
                                Color4B color) {
-    if (segments < 3 || !(radius > 0.0f)) {
-        return;
-    }
-    const float step = 2.0f * std::numbers::pi_v<float> / static_cast<float>(segments);
-    Vec2 previous = center + Vec2(std::cos(angle), std::sin(angle)) * radius;
-    for (unsigned i = 1; i <= segments; ++i) {
-        float a = angle + step * static_cast<float>(i);
-        Vec2 next = center + Vec2(std::cos(a), std::sin(a)) * radius;
-        addTriangle(center, previous, next, color);
-        previous = next;
-    }
+    triangles::appendSolidCircle(points_, center, triangles::circleRim(radius, angle, segments));
+    colorNewPoints(color);
 }
 
 void DrawNode::clear() {

@@ -33,7 +33,8 @@ class DrawNode : public Node {
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
   private:
-    void addTriangle(Vec2 a, Vec2 b, Vec2 c, Color4B color);
+    // Gives the points added since the last call their colour.
+    void colorNewPoints(Color4B color);
     std::vector<Vec2> points_;
     std::vector<Color4B> colors_;
     std::vector<Color4B> drawnColors_;

@@ -30,10 +30,12 @@ void FontMap::reset() {
     loaded_ = false;
     entries_.clear();
     reportedMissing_.clear();
+    found_.clear();
 }
 
 void FontMap::loadFromText(const std::string& text, const std::string& sourceName) {
     entries_.clear();
+    found_.clear();
     loaded_ = true;
     std::istringstream lines(text);
     std::string line;
@@ -84,9 +86,19 @@ void FontMap::loadIfNeeded() {
 std::string FontMap::resolve(const std::string& fontName) {
     loadIfNeeded();
     FileUtils* files = FileUtils::getInstance();
+    if (files->getSearchPaths() != foundInFolders_) {
+        found_.clear();
+        foundInFolders_ = files->getSearchPaths();
+    }
+    if (auto known = found_.find(fontName); known != found_.end()) {
+        return known->second;
+    }
     auto it = entries_.find(fontName);
     std::string relative = it != entries_.end() ? it->second : fontName;
     std::string path = files->fullPathForFilename(relative);
+    if (!path.empty()) {
+        found_[fontName] = path;
+    }
     if (path.empty() && !reportedMissing_[fontName]) {
         reportedMissing_[fontName] = true;
         if (it != entries_.end()) {

@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -12,7 +13,8 @@ class FontMap {
     static FontMap* getInstance();
 
     // The full path of the font file for a name: through the map, else the name itself as
-    // a file of the resources. Empty (logged once per name) when there is none.
+    // a file of the resources. Empty (logged once per name) when there is none. A path found
+    // is remembered while the map and the search paths stay as they are: every label asks.
     std::string resolve(const std::string& fontName);
 
     // Replaces the map with the text of a map file; malformed lines are logged and skipped.
@@ -28,6 +30,8 @@ class FontMap {
     bool loaded_ = false;
     std::map<std::string, std::string> entries_;
     std::map<std::string, bool> reportedMissing_;
+    std::map<std::string, std::string> found_;
+    std::vector<std::string> foundInFolders_;
 };
 
 }  // namespace engine

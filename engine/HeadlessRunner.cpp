@@ -10,7 +10,7 @@ namespace engine {
 
 int runHeadless(Application& application, const HeadlessRunOptions& options, std::istream& script,
                 std::ostream& out, std::ostream& err) {
-    HeadlessSession session({options.frameWidth, options.frameHeight});
+    HeadlessSession session({options.frameWidth, options.frameHeight, options.inWindow});
     if (!session.isReady()) {
         err << "the headless engine did not start" << std::endl;
         return 1;

@@ -11,6 +11,8 @@ class ScriptRunner;
 struct HeadlessRunOptions {
     int frameWidth = 640;
     int frameHeight = 1136;
+    // In a real window (HeadlessSession::Options::inWindow).
+    bool inWindow = false;
     // Adds the program's own script commands.
     std::function<void(ScriptRunner&)> addCommands;
 };

@@ -19,7 +19,14 @@ HeadlessSession::HeadlessSession(Options options) {
         log("Headless: another loop is running; this session does not start");
         return;
     }
-    backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+    if (options.inWindow) {
+        DesktopOptions window;
+        window.width = options.frameWidth;
+        window.height = options.frameHeight;
+        backend_ = createSdlWindowBackend(window);
+    } else {
+        backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+    }
     if (backend_) {
         Engine::installBackend(backend_.get());
         Director::getInstance()->setUsesFrameClockForTime(true);

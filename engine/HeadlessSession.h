@@ -12,13 +12,18 @@ namespace engine {
 // The headless loop: no window and no sound device; an off-screen frame of a fixed size,
 // drawn by the software renderer, and a fixed frame step (the director's frame interval,
 // 1/60 s by default), so every run is exactly repeatable. Tests and the script runner drive
-// it frame by frame. One session at a time; it installs itself on construction and removes
+// it frame by frame (Options::inWindow draws the same frames into a real window, for
+// measuring). One session at a time; it installs itself on construction and removes
 // everything it made on destruction.
 class HeadlessSession {
   public:
     struct Options {
         int frameWidth = 640;
         int frameHeight = 1136;
+        // Draws every frame into a real window of the frame's size, with real sound, instead
+        // of the off-screen picture: a scripted run that costs what a player's run costs (for
+        // measuring). The frame clock stays fixed.
+        bool inWindow = false;
     };
 
     HeadlessSession();

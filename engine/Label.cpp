@@ -253,6 +253,11 @@ void Label::rasterize(float screenScale) {
     texture_ = Texture2D::createWithImage(canvas);
 }
 
+void Label::releaseTexture() {
+    texture_ = nullptr;
+    textureDirty_ = true;
+}
+
 void Label::draw(Renderer& renderer, const AffineTransform& transform) {
     if (drawnOpacity() == 0 || text_.empty()) {
         return;

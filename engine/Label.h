@@ -48,6 +48,10 @@ class Label : public Node {
     // larger than the limit on a dense screen is drawn from a coarser picture.
     static constexpr int maxTextureSide = 4096;
 
+    // Lets the label's picture go; it is made again when the label is next drawn. For a label
+    // that leaves the screen for a while.
+    void releaseTexture();
+
     void draw(Renderer& renderer, const AffineTransform& transform) override;
 
   private:

@@ -622,7 +622,7 @@ void Node::draw(Renderer&, const AffineTransform&) {}
 void Node::visit(Renderer& renderer, const AffineTransform& parentToWorld,
                  std::uint8_t parentOpacity, Color3B parentColor, bool parentCascadesOpacity,
                  bool parentCascadesColor) {
-    if (!visible_) {
+    if (!visible_ || culled_) {
         return;
     }
     const AffineTransform transform = parentToWorld * getNodeToParentTransform();

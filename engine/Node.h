@@ -111,6 +111,10 @@ class Node : public Ref {
 
     virtual void setVisible(bool visible);
     virtual bool isVisible() const { return visible_; }
+    // A culled node is not drawn (nor its children), though it stays visible and runs on: for
+    // an owner that knows the node lies outside what the screen shows.
+    void setCulled(bool culled) { culled_ = culled; }
+    bool isCulled() const { return culled_; }
 
     // The content rectangle in the parent's coordinates (axis-aligned bounds).
     Rect getBoundingBox() const;
@@ -235,6 +239,7 @@ class Node : public Ref {
     float scaleY_ = 1.0f;
     float rotation_ = 0.0f;
     bool visible_ = true;
+    bool culled_ = false;
     mutable AffineTransform toParent_;
     mutable bool toParentDirty_ = true;
 

@@ -185,6 +185,29 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     return true;
 }
 
+void SpriteFrameCache::prefetchSpriteFramesWithFile(const std::string& plistName) {
+    namespace fs = std::filesystem;
+    const std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
+    if (plistPath.empty() || atlases_.count(plistPath) != 0) {
+        return;
+    }
+    std::optional<std::string> xml = FileUtils::readFile(plistPath);
+    if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
+        return;
+    }
+    plist_t rootNode = nullptr;
+    plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &rootNode);
+    PlistHandle root(rootNode);
+    std::optional<std::string> textureName =
+        stringOf(dictItem(dictItem(rootNode, "metadata"), "texture"));
+    if (!textureName || textureName->find('\0') != std::string::npos ||
+        !FileUtils::isSafeRelativeName(*textureName)) {
+        return;
+    }
+    Director::getInstance()->getTextureCache()->prefetchImageAtPath(
+        (fs::path(plistPath).parent_path() / *textureName).string());
+}
+
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
     namespace fs = std::filesystem;
     std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
@@ -200,7 +223,7 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
             frames_.erase(frame);
         }
     }
-    Director::getInstance()->getTextureCache()->removeTextureForKey(it->second.texturePath);
+    Director::getInstance()->getTextureCache()->unloadTextureForKey(it->second.texturePath);
     atlases_.erase(it);
 }
 

@@ -22,8 +22,13 @@ class SpriteFrameCache {
     // Loads every frame of an atlas (found by name through FileUtils). A missing or
     // malformed atlas or texture adds nothing: false, with one log line naming the file.
     bool addSpriteFramesWithFile(const std::string& plistName);
-    // Drops the frames that this atlas added (sprites showing them keep their pictures) and
-    // lets the texture cache forget its texture.
+    // Starts reading the atlas's texture on a worker thread (TextureCache::prefetchImage), so
+    // that a later addSpriteFramesWithFile does not read it on the engine's thread. Quiet: a
+    // bad atlas is reported when it is added.
+    void prefetchSpriteFramesWithFile(const std::string& plistName);
+    // Drops the frames that this atlas added and frees its texture (TextureCache::
+    // unloadTextureForKey): a sprite or animation that still holds one of the frames gets the
+    // pixels back when it is drawn.
     void removeSpriteFramesFromFile(const std::string& plistName);
     // Registers the whole picture of a file as a frame named by the file name. Returns the
     // frame (an existing one of that name is kept), or null (logged).

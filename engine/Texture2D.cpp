@@ -44,12 +44,20 @@ void Texture2D::releaseHandle() {
     handle_ = 0;
 }
 
+void Texture2D::unload() {
+    if (!sourcePath_.empty()) {
+        releaseHandle();
+        unloaded_ = true;
+    }
+}
+
 RenderDevice::TextureHandle Texture2D::handle() {
-    if (generation_ == Engine::renderGeneration()) {
+    if (generation_ == Engine::renderGeneration() && !unloaded_) {
         return handle_;
     }
-    // Made for a device that is gone: load the file again for the current one.
+    // Unloaded, or made for a device that is gone: load the file again for the current one.
     handle_ = 0;
+    unloaded_ = false;
     generation_ = Engine::renderGeneration();
     RenderDevice* device = Engine::renderDevice();
     ImageCodec* codec = Engine::imageCodec();

@@ -11,7 +11,8 @@
 namespace engine {
 
 // A picture uploaded to the render device. A texture loaded from a file comes back by itself
-// when a new backend is installed (a new window); one made from pixels does not.
+// when a new backend is installed (a new window), or when it is drawn after unload(); one made
+// from pixels does not.
 class Texture2D : public Ref {
   public:
     // Null (logged) when no backend is installed or the device refuses the picture.
@@ -27,6 +28,12 @@ class Texture2D : public Ref {
     // The device handle for drawing; 0 when the texture cannot be drawn any more.
     RenderDevice::TextureHandle handle();
 
+    // Gives the device's copy of a picture loaded from a file back (the object, its size and
+    // the frames cut from it stay); it is loaded again when next drawn. No effect on a
+    // texture made from pixels, which could not come back.
+    void unload();
+    bool isUnloaded() const { return unloaded_; }
+
     Texture2D() = default;
 
   protected:
@@ -37,6 +44,7 @@ class Texture2D : public Ref {
 
     RenderDevice::TextureHandle handle_ = 0;
     std::uint64_t generation_ = 0;
+    bool unloaded_ = false;
     int width_ = 0;
     int height_ = 0;
     std::string sourcePath_;

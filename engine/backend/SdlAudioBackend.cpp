@@ -18,18 +18,48 @@ constexpr int mixingChannels = 32;
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend(bool silent) {
-    if (!silent && openDevice(nullptr)) {
+    if (silent) {
+        // The silent driver opens at once.
+        needsSilentDriver_ = true;
+        settle();
         return;
     }
-    if (!silent) {
-        log("Audio: no sound device (%s); sounds are mixed silently", SDL_GetError());
+    opener_ = std::thread([this]() {
+        if (!openDevice(nullptr)) {
+            deviceError_ = SDL_GetError();
+            // A driver that started but found no device is swapped for the silent one here,
+            // off the engine's thread (that can take as long as the search). Without any
+            // driver the silent one is chosen by a hint, on the engine's thread, which reads
+            // hints.
+            needsSilentDriver_ =
+                !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer());
+        }
+        // SDL keeps per-thread state (the error text) that only its own threads give back.
+        SDL_TLSCleanup();
+    });
+}
+
+void SdlAudioBackend::settle() const {
+    if (opener_.joinable()) {
+        opener_.join();
+        if (!deviceError_.empty()) {
+            log("Audio: no sound device (%s); sounds are mixed silently", deviceError_.c_str());
+        }
     }
-    if (!openDevice("dummy")) {
-        log("Audio: sound is off: %s", Mix_GetError());
+    if (needsSilentDriver_) {
+        needsSilentDriver_ = false;
+        if (!openDevice("dummy")) {
+            log("Audio: sound is off: %s", Mix_GetError());
+        }
     }
 }
 
-bool SdlAudioBackend::openDevice(const char* driver) {
+bool SdlAudioBackend::isOpen() const {
+    settle();
+    return open_;
+}
+
+bool SdlAudioBackend::openDevice(const char* driver) const {
     if (subsystemStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         subsystemStarted_ = false;
@@ -42,6 +72,10 @@ bool SdlAudioBackend::openDevice(const char* driver) {
     }
     subsystemStarted_ = true;
     Mix_Init(MIX_INIT_MP3);
+    return openMixer();
+}
+
+bool SdlAudioBackend::openMixer() const {
     if (Mix_OpenAudioDevice(outputRate, AUDIO_S16SYS, outputChannels, 1024, nullptr, 0) != 0) {
         return false;
     }
@@ -51,6 +85,9 @@ bool SdlAudioBackend::openDevice(const char* driver) {
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
+    if (opener_.joinable()) {
+        opener_.join();
+    }
     if (open_) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -69,7 +106,7 @@ SdlAudioBackend::~SdlAudioBackend() {
 }
 
 bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string& error) {
-    if (!open_) {
+    if (!isOpen()) {
         error = "sound is off";
         return false;
     }
@@ -87,7 +124,7 @@ bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string
 }
 
 int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gain) {
-    if (!open_ || sound.samples.empty()) {
+    if (!isOpen() || sound.samples.empty()) {
         return -1;
     }
     Mix_Chunk*& chunk = chunks_[&sound];
@@ -119,7 +156,7 @@ int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gai
 }
 
 bool SdlAudioBackend::isPlaying(int channel, const PcmSound& sound) const {
-    if (!open_ || channel < 0) {
+    if (!isOpen() || channel < 0) {
         return false;
     }
     auto it = chunks_.find(&sound);
@@ -142,31 +179,31 @@ void SdlAudioBackend::release(const PcmSound& sound) {
 }
 
 void SdlAudioBackend::stop(int channel) {
-    if (open_ && channel >= 0) {
+    if (isOpen() && channel >= 0) {
         Mix_HaltChannel(channel);
     }
 }
 
 void SdlAudioBackend::stopAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_HaltChannel(-1);
     }
 }
 
 void SdlAudioBackend::pauseAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_Pause(-1);
     }
 }
 
 void SdlAudioBackend::resumeAll() {
-    if (open_) {
+    if (isOpen()) {
         Mix_Resume(-1);
     }
 }
 
 bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string& error) {
-    if (!open_) {
+    if (!isOpen()) {
         error = "sound is off";
         return false;
     }
@@ -184,7 +221,7 @@ bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string&
 }
 
 void SdlAudioBackend::stopMusic() {
-    if (!open_) {
+    if (!isOpen()) {
         return;
     }
     Mix_HaltMusic();
@@ -195,19 +232,19 @@ void SdlAudioBackend::stopMusic() {
 }
 
 void SdlAudioBackend::pauseMusic() {
-    if (open_) {
+    if (isOpen()) {
         Mix_PauseMusic();
     }
 }
 
 void SdlAudioBackend::resumeMusic() {
-    if (open_) {
+    if (isOpen()) {
         Mix_ResumeMusic();
     }
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return open_ && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return isOpen() && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
 }
 
 }  // namespace engine

@@ -32,13 +32,32 @@ bool SdlImageCodec::load(const std::string& path, Image& out, std::string& error
         SDL_FreeSurface(loaded);
         return false;
     }
+    // Converted straight into the picture's own rows: one copy of the pixels besides the
+    // decoded file, not two (an atlas is megabytes). Pictures with a palette or a colour key
+    // take the way through a converted surface, which applies them.
+    out = Image(loaded->w, loaded->h);
+    if (loaded->format->palette == nullptr && SDL_HasColorKey(loaded) == SDL_FALSE) {
+        SDL_LockSurface(loaded);
+        const int converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format,
+                                                loaded->pixels, loaded->pitch,
+                                                SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
+                                                loaded->w * 4);
+        SDL_UnlockSurface(loaded);
+        SDL_FreeSurface(loaded);
+        if (converted != 0) {
+            error = SDL_GetError();
+            out = Image();
+            return false;
+        }
+        return true;
+    }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(loaded);
     if (rgba == nullptr) {
         error = SDL_GetError();
+        out = Image();
         return false;
     }
-    out = Image(rgba->w, rgba->h);
     SDL_LockSurface(rgba);
     const auto* source = static_cast<const unsigned char*>(rgba->pixels);
     for (int y = 0; y < rgba->h; ++y) {
@@ -49,6 +68,10 @@ bool SdlImageCodec::load(const std::string& path, Image& out, std::string& error
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
     return true;
+}
+
+void SdlImageCodec::endWorkerThread() {
+    SDL_TLSCleanup();
 }
 
 bool SdlImageCodec::savePng(const Image& image, const std::string& path, std::string& error) {

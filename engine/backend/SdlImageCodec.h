@@ -14,6 +14,8 @@ class SdlImageCodec final : public ImageCodec {
 
     bool load(const std::string& path, Image& out, std::string& error) override;
     bool savePng(const Image& image, const std::string& path, std::string& error) override;
+    // SDL's per-thread state (its error text) is given back only by SDL's own threads.
+    void endWorkerThread() override;
 
     // Pictures larger than this on a side are refused.
     static constexpr int maxSide = 16384;

@@ -268,6 +268,8 @@ void renderGeometry(SDL_Renderer* renderer, SDL_Texture* texture, const DeviceVe
 // How far a picture's side in pixels may lie from its side in texels and still be a copy
 // texel for pixel (float rounding of its corners).
 constexpr float sameSizeSlack = 0.01f;
+// How far a picture's corner may lie from a whole texel and still be that texel.
+constexpr float texelSlack = 0.001f;
 
 // Two triangles that SDL's software renderer would copy as one rectangle, found as it finds
 // them (the same vertex tests), and the copy it would make.
@@ -323,13 +325,20 @@ std::optional<RectangleCopy> sdlRectangle(const DeviceVertex* vertices, const in
             return std::nullopt;
         }
     }
+    // SDL cuts texel coordinates down to whole texels; one that float rounding put a hair
+    // below its texel (an atlas whose width is no power of two) would take the picture from one
+    // texel too far left and stretch it over one texel more, so that one is taken as it is.
+    auto texel = [](float coordinate, int size) {
+        const float exact = coordinate * static_cast<float>(size);
+        const float nearest = std::round(exact);
+        return std::abs(exact - nearest) <= texelSlack ? static_cast<int>(nearest)
+                                                       : static_cast<int>(exact);
+    };
     RectangleCopy copy{};
-    copy.source.x = static_cast<int>(topLeft.u * static_cast<float>(textureWidth));
-    copy.source.y = static_cast<int>(topLeft.v * static_cast<float>(textureHeight));
-    copy.source.w = static_cast<int>(bottomRight.u * static_cast<float>(textureWidth) -
-                                     static_cast<float>(copy.source.x));
-    copy.source.h = static_cast<int>(bottomRight.v * static_cast<float>(textureHeight) -
-                                     static_cast<float>(copy.source.y));
+    copy.source.x = texel(topLeft.u, textureWidth);
+    copy.source.y = texel(topLeft.v, textureHeight);
+    copy.source.w = texel(bottomRight.u, textureWidth) - copy.source.x;
+    copy.source.h = texel(bottomRight.v, textureHeight) - copy.source.y;
     copy.target = {topLeft.x, topLeft.y, bottomRight.x - topLeft.x, bottomRight.y - topLeft.y};
     // A picture drawn texel for pixel whose corners lie off whole pixels: float rounding makes
     // its width a hair short of the texels, and SDL, cutting the width to whole pixels, would

@@ -1,5 +1,9 @@
 #include "hosts/desktop/DesktopProgram.h"
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
@@ -27,6 +31,15 @@
 #include "scenes/menu/MainMenu.h"
 
 namespace {
+
+// The pictures are read into buffers of megabytes that live for a moment. The C library would
+// otherwise raise its threshold for giving such buffers back to the system after the first one,
+// and keep the later ones in the heap for the rest of the run (7 MB in the classic theme).
+void returnLargeBuffersToTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+#endif
+}
 
 // What the game stands on for one run; taken down again in reverse order.
 class ProgramSetUp {
@@ -96,6 +109,7 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     engine::HeadlessRunOptions run;
     run.frameWidth = frame.width;
     run.frameHeight = frame.height;
+    run.inWindow = options.scriptInWindow;
     run.addCommands = [](engine::ScriptRunner& runner) {
         DesktopProgramCommands::registerCommands(runner);
     };
@@ -160,6 +174,7 @@ int DesktopProgram::run(std::string_view programName, std::span<const std::strin
 
 int DesktopProgram::run(const DesktopProgramOptions& options, std::istream& in, std::ostream& out,
                         std::ostream& err) {
+    returnLargeBuffersToTheSystem();
     if (options.headless) {
         return runHeadless(options, in, out, err);
     }

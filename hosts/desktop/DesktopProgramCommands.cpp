@@ -4,6 +4,7 @@
 #include <ostream>
 #include <vector>
 
+#include "app/General.h"
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
@@ -233,6 +234,34 @@ void game(DesktopProgramJson& json, const ReversiGame* scene) {
     json.endObject();
 }
 
+// The menu's controls where a finger would press them, whichever page and theme is shown.
+void menuControls(DesktopProgramJson& json, const MainMenu* menu) {
+    json.key("menu");
+    if (menu == nullptr) {
+        json.null();
+        return;
+    }
+    json.beginObject();
+    json.key("items").beginArray();
+    const auto& buttons = menu->menuButtons();
+    for (std::size_t i = 0; i < 4; ++i) {
+        const TouchableSprite* item = i < buttons.size() ? buttons[i].get() : nullptr;
+        if (item == nullptr) {
+            json.null();
+            continue;
+        }
+        const engine::Vec2 centre = centreOf(item);
+        json.beginObject().key("x").value(static_cast<double>(centre.x));
+        json.key("y").value(static_cast<double>(centre.y));
+        json.key("enabled").value(!item->isDisabled()).endObject();
+    }
+    json.endArray();
+    button(json, "back", menu->backButton());
+    button(json, "classicTheme", menu->classicThemeButton());
+    button(json, "modernTheme", menu->modernThemeButton());
+    json.endObject();
+}
+
 void store(DesktopProgramJson& json) {
     json.key("store").beginObject();
     json.key("cpuLevel").value(PlatformCalls::getCpuLevel());
@@ -286,8 +315,13 @@ std::string DesktopProgramCommands::stateJson() {
             LaunchScene::inScene(engine::Director::getInstance()->getRunningScene())) {
         json.key("splash").value(launch->splashFile());
     }
+    json.key("design").beginObject();
+    json.key("width").value(static_cast<double>(General::windowSize.width));
+    json.key("height").value(static_cast<double>(General::windowSize.height));
+    json.endObject();
     const ReversiGame* scene = ReversiGame::sharedInstance();
     game(json, scene);
+    menuControls(json, MainMenu::sharedInstance());
     if (isGameShown() && scene != nullptr) {
         window(json, gameWindow(*scene));
     } else if (const MainMenu* menu = MainMenu::sharedInstance()) {

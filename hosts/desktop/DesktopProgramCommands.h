@@ -18,8 +18,10 @@ class DesktopProgramCommands {
     static void registerCommands(engine::ScriptRunner& runner);
 
     // One JSON object: "scene" ("launch", "menu", "game" or "none"), "mode", "skin",
-    // "location", "game" (board lists, turn flags, level, indicator, scores), "window" (of
-    // the scene shown: open, texts, the centres of its enabled buttons in design points) and
-    // "store" (level, theme and the three saved games as hex).
+    // "location", "design" (the design size), "game" (board lists, turn flags, level,
+    // indicator, scores), "menu" (the centres of the four items, the back control and the two
+    // theme pictures, each with whether it is enabled), "window" (of the scene shown: open,
+    // texts, the centres of its enabled buttons in design points) and "store" (level, theme
+    // and the three saved games as hex).
     static std::string stateJson();
 };

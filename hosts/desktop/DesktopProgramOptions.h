@@ -30,6 +30,9 @@ struct DesktopProgramOptions {
     std::optional<std::uint64_t> seed;
     // The script of a headless run; "-" reads standard input as lines arrive.
     std::optional<std::string> script;
+    // The script's frames are drawn into a real window (not on the command line: for the
+    // measuring programs of bench/, which run the game as a player would).
+    bool scriptInWindow = false;
 
     // The frame of a headless run when none is given: a tall phone.
     static constexpr FrameSize defaultHeadlessFrame{640, 1136};

@@ -77,9 +77,9 @@ bool ReversiGame::init() {
     if (!engine::Layer::init()) {
         return false;
     }
-    auto* frames = engine::SpriteFrameCache::getInstance();
-    frames->addSpriteFramesWithFile("mainmenu_atlas.plist");
-    frames->addSpriteFramesWithFile("reversi_modern_1_atlas.plist");
+    // The theme's own atlas comes with the theme (applySkin); the other theme's is not loaded,
+    // so a classic run never holds the modern pictures.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile("mainmenu_atlas.plist");
 
     m_sharedGame = this;
 

@@ -67,11 +67,10 @@ void ReversiGame::applySkin(int newSkin) {
     board_ = reversi::Board();
     skin_ = newSkin;
 
-    if (classic && !engine::SpriteFrameCache::getInstance()->getSpriteFrameByName("b2w_000.png")) {
-        // The menu normally brings the classic atlas in when it builds its classic theme.
-        engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
-            "reversi_classic_1_atlas.plist");
-    }
+    // The menu normally brings the theme's atlas in when it builds the same theme; loading an
+    // atlas that is in already does nothing.
+    engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
+        classic ? "reversi_classic_1_atlas.plist" : "reversi_modern_1_atlas.plist");
 
     windowDimmer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, windowWidth_ + 500,
                                                windowHeight_ + 500);

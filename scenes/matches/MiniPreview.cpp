@@ -8,7 +8,10 @@
 #include "app/Localization.h"
 #include "core/MoveRecord.h"
 #include "engine/Color4B.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/PrimitiveTriangles.h"
+#include "engine/Renderer.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -87,6 +90,35 @@ std::string text(const char* key) {
     return Localization::getString(key);
 }
 
+// The rim of a circle, made once for every circle of its size in every tile: the discs of all
+// thumbnails share one.
+const std::vector<engine::Vec2>& sharedRim(float radius, float angle, unsigned segments) {
+    struct Rim {
+        float radius;
+        float angle;
+        unsigned segments;
+        std::vector<engine::Vec2> offsets;
+    };
+    // A handful of sizes at most; a thumbnail of other shapes makes the others afresh.
+    static std::vector<Rim> rims;
+    static std::vector<engine::Vec2> uncached;
+    constexpr std::size_t kKeptRims = 8;
+    for (const Rim& rim : rims) {
+        if (rim.radius == radius && rim.angle == angle && rim.segments == segments) {
+            return rim.offsets;
+        }
+    }
+    if (rims.size() < kKeptRims) {
+        // Room for every kept rim at once, so that a rim handed out never moves.
+        rims.reserve(kKeptRims);
+        rims.push_back(
+            {radius, angle, segments, engine::triangles::circleRim(radius, angle, segments)});
+        return rims.back().offsets;
+    }
+    uncached = engine::triangles::circleRim(radius, angle, segments);
+    return uncached;
+}
+
 }  // namespace
 
 engine::RefPtr<MiniPreview> MiniPreview::create(const char* matchId) {
@@ -106,8 +138,6 @@ bool MiniPreview::initWithMatchID(const char* matchId) {
         engine::log("MiniPreview: the tile's fonts cannot be used");
         return false;
     }
-    thumbnail_ = engine::DrawNode::create();
-    addChild(thumbnail_, 0);
     applyThemeStyle();
     if (!matchId_) {
         setGameStatus();
@@ -237,7 +267,7 @@ void MiniPreview::clearData() {
     lines_.clear();
     points_.clear();
     circles_.clear();
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
 int MiniPreview::outcome() const {
@@ -424,24 +454,24 @@ void MiniPreview::openMatch() {
 
 void MiniPreview::appendLine(engine::Vec2 from, engine::Vec2 to, engine::Color3B color) {
     lines_.push_back({from, to, color});
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
 void MiniPreview::appendPoint(engine::Vec2 point, engine::Color3B color) {
     points_.push_back({point, color});
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
 void MiniPreview::appendRect(engine::Vec2 corner1, engine::Vec2 corner2, engine::Color3B color,
                              bool solid) {
     rects_.push_back({corner1, corner2, color, solid});
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
 void MiniPreview::appendCircle(engine::Vec2 centre, float radius, float angle, unsigned segments,
                                engine::Color3B color, bool solid) {
     circles_.push_back({centre, radius, angle, segments, color, solid});
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
 void MiniPreview::appendChecker(float x, float y, bool black) {
@@ -459,12 +489,7 @@ void MiniPreview::setClassicSkin() {
         setScoreData();
     }
     lines_.clear();
-    for (DebugCircle& circle : circles_) {
-        if (circle.color.r != 0) {
-            circle.color = whiteSideColor_;
-        }
-    }
-    thumbnailDirty_ = true;
+    recolorWhiteDiscs();
 }
 
 void MiniPreview::setIOS7Skin() {
@@ -476,51 +501,71 @@ void MiniPreview::setIOS7Skin() {
         lines_.clear();
         appendGrid();
     }
+    recolorWhiteDiscs();
+}
+
+void MiniPreview::releaseTextPictures() {
+    for (engine::Label* label :
+         {titleLabel_.get(), ownCountLabel_.get(), enemyCountLabel_.get(), compareLabel_.get(),
+          statusLabel_.get(), enemyScoreLabel_.get(), statusCompareLabel_.get()}) {
+        label->releaseTexture();
+    }
+}
+
+void MiniPreview::recolorWhiteDiscs() {
+    // Every disc but the black ones takes the theme's colour of the other side.
     for (DebugCircle& circle : circles_) {
         if (circle.color.r != 0) {
             circle.color = whiteSideColor_;
         }
     }
-    thumbnailDirty_ = true;
+    engine::Director::getInstance()->requestRedraw();
 }
 
-void MiniPreview::rebuildThumbnail() {
-    thumbnail_->clear();
-    auto opaque = [](engine::Color3B color) { return engine::Color4B(color, 255); };
-    for (const DebugRect& rect : rects_) {
-        if (rect.solid) {
-            thumbnail_->drawSolidRect(rect.corner1, rect.corner2, opaque(rect.color));
-        } else {
-            thumbnail_->drawRect(rect.corner1, rect.corner2, opaque(rect.color),
-                                 thumbnailLineWidth_);
-        }
-    }
-    for (const DebugLine& line : lines_) {
-        thumbnail_->drawLine(line.from, line.to, opaque(line.color), thumbnailLineWidth_);
-    }
-    for (const DebugPoint& point : points_) {
-        thumbnail_->drawPoint(point.point, thumbnailLineWidth_, opaque(point.color));
-    }
-    for (const DebugCircle& circle : circles_) {
-        if (circle.solid) {
-            thumbnail_->drawSolidCircle(circle.centre, circle.radius, circle.angle, circle.segments,
-                                        opaque(circle.color));
-        } else {
-            thumbnail_->drawCircle(circle.centre, circle.radius, circle.angle, circle.segments,
-                                   false, opaque(circle.color), thumbnailLineWidth_);
-        }
-    }
-    thumbnailDirty_ = false;
-}
-
-void MiniPreview::draw(engine::Renderer& /*renderer*/, const engine::AffineTransform& transform) {
+void MiniPreview::draw(engine::Renderer& renderer, const engine::AffineTransform& transform) {
     // Grid lines are one point wide, but never thinner than one pixel: on a screen smaller
     // than the design size a thinner line would fall between the pixels and vanish.
     const float pixelsPerPoint =
         std::min(std::hypot(transform.a, transform.b), std::hypot(transform.c, transform.d));
     const float lineWidth = pixelsPerPoint > 0.0f ? std::max(1.0f, 1.0f / pixelsPerPoint) : 1.0f;
-    if (thumbnailDirty_ || lineWidth != thumbnailLineWidth_) {
-        thumbnailLineWidth_ = lineWidth;
-        rebuildThumbnail();
+
+    // The triangles are made as the tile is drawn, into lists that every tile shares, so a tile
+    // keeps only its few primitives; every disc of every tile shares one rim.
+    static std::vector<engine::Vec2> points;
+    static std::vector<engine::Color4B> colors;
+    points.clear();
+    colors.clear();
+    auto paint = [](engine::Color3B color) {
+        colors.resize(points.size(), engine::Color4B(color, 255));
+    };
+    for (const DebugRect& rect : rects_) {
+        if (rect.solid) {
+            engine::triangles::appendSolidRect(points, rect.corner1, rect.corner2);
+        } else {
+            engine::triangles::appendRectOutline(points, rect.corner1, rect.corner2, lineWidth);
+        }
+        paint(rect.color);
+    }
+    for (const DebugLine& line : lines_) {
+        engine::triangles::appendLine(points, line.from, line.to, lineWidth);
+        paint(line.color);
+    }
+    for (const DebugPoint& point : points_) {
+        engine::triangles::appendPoint(points, point.point, lineWidth);
+        paint(point.color);
+    }
+    for (const DebugCircle& circle : circles_) {
+        const std::vector<engine::Vec2>& rim =
+            sharedRim(circle.radius, circle.angle, circle.segments);
+        if (circle.solid) {
+            engine::triangles::appendSolidCircle(points, circle.centre, rim);
+        } else {
+            engine::triangles::appendCircleOutline(points, circle.centre, rim, false, lineWidth);
+        }
+        paint(circle.color);
+    }
+    if (!points.empty()) {
+        renderer.addColoredTriangles(engine::BlendMode::normal, transform, points.data(),
+                                     colors.data(), points.size());
     }
 }

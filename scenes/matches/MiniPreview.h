@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "engine/Color3B.h"
-#include "engine/DrawNode.h"
 #include "engine/Label.h"
 #include "engine/Node.h"
 #include "engine/RefPtr.h"
@@ -84,6 +83,8 @@ class MiniPreview : public engine::Node {
 
     void setClassicSkin();
     void setIOS7Skin();
+    // The tile has left the screen: its texts let their pictures go until it is drawn again.
+    void releaseTextPictures();
 
     // What the tile shows.
     bool isClassicSkin() const { return classic_; }
@@ -105,7 +106,7 @@ class MiniPreview : public engine::Node {
     engine::Label* getStatusCompareLabel() const { return statusCompareLabel_.get(); }
     engine::Sprite* getBoxSprite() const { return boxSprite_.get(); }
 
-    // Brings the thumbnail up to date with the primitive lists before it is drawn.
+    // Draws the thumbnail from the primitive lists.
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform) override;
 
   private:
@@ -116,7 +117,7 @@ class MiniPreview : public engine::Node {
     void fillScoreLabels(bool localIsBlack);
     void layoutScore();
     int outcome() const;
-    void rebuildThumbnail();
+    void recolorWhiteDiscs();
 
     std::optional<std::string> matchId_;
     std::optional<std::string> enemyName_;
@@ -140,9 +141,4 @@ class MiniPreview : public engine::Node {
     std::vector<DebugLine> lines_;
     std::vector<DebugPoint> points_;
     std::vector<DebugCircle> circles_;
-    // The primitives as drawn; rebuilt from the lists whenever they change.
-    engine::RefPtr<engine::DrawNode> thumbnail_;
-    bool thumbnailDirty_ = true;
-    // Points; at least one pixel of the screen the tile was last drawn on.
-    float thumbnailLineWidth_ = 1.0f;
 };

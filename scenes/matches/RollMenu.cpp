@@ -155,7 +155,7 @@ void RollMenu::placeCover(engine::Node* cover) {
 void RollMenu::fadeIn(float delaySeconds) {
     scrolling_ = false;
     swiping_ = false;
-    touching_ = true;
+    holdOrder();
     if (engine::Node* cover = themeCover()) {
         placeCover(cover);
         cover->stopAllActions();
@@ -184,8 +184,9 @@ void RollMenu::newGameCreated() {
     // The newest match is the first one after the new-game tile.
     if (carrier_) {
         carrier_->runAction(sequence({delay(0.5f), call([this]() {
-                                          if (tiles_.size() > 1) {
-                                              scaleInToMatch(tiles_[1].get());
+                                          const auto& tiles = getTiles();
+                                          if (tiles.size() > 1) {
+                                              scaleInToMatch(tiles[1].get());
                                           }
                                       })}));
     }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/EventListenerTouchOneByOne.h"
@@ -52,12 +55,18 @@ class RollMenu : public engine::Layer {
     void newGameCreated();
 
     bool init() override;
+    // Orders what is due and culls the tiles off the screen before they are drawn.
+    void draw(engine::Renderer& renderer, const engine::AffineTransform& transform) override;
 
     // ==== the list of matches ====
     // Tiles (RollMenuTiles.cpp): the new-game tile first, then the matches, newest first.
     static constexpr float tileStep = 159.0f;  // a tile of 144 and a gap of 15
-    const std::vector<engine::RefPtr<MiniPreview>>& getTiles() const { return tiles_; }
+    // In the order shown, every tile in its place (a sort that was due runs first).
+    const std::vector<engine::RefPtr<MiniPreview>>& getTiles();
     float getMaxScroll() const { return maxScroll_; }
+    // Orders the tiles newest first, unless a finger or a transition holds the list: then the
+    // sort waits (sortPending). Arrivals in a row are ordered together, once, before the list
+    // is next drawn, touched or read.
     void sortMatches();
     void checkSort();
     int getActiveGamesCount() const;
@@ -143,7 +152,14 @@ class RollMenu : public engine::Layer {
     // ==== the list of matches: state ====
     // Tiles (RollMenuTiles.cpp).
     void createNewGameTile();
+    // Runs the sort that is due: the tiles that arrived or changed since the last one take
+    // their places among the others, and every tile is placed below the one before it.
+    void settleOrder();
+    // A stroke or a transition begins: what was due is ordered first, later sorts wait.
+    void holdOrder();
     void computeMaxScroll();
+    // Tiles wholly off the screen are neither drawn nor touched.
+    void cullTiles();
     void restyleTiles(bool classic);
     engine::Vec2 tilePosition(std::size_t index) const;
     // The tile under a point at this height of the view (y down), or -1.
@@ -164,6 +180,15 @@ class RollMenu : public engine::Layer {
     void zoomOutOfMatch();
 
     std::vector<engine::RefPtr<MiniPreview>> tiles_;
+    // The match tiles by identifier, for the service's calls.
+    std::unordered_map<std::string, MiniPreview*> tilesById_;
+    // The tiles not culled at the last look at the screen.
+    std::vector<engine::RefPtr<MiniPreview>> shownTiles_;
+    // Match tiles that arrived or were refreshed since the last sort.
+    std::unordered_set<const MiniPreview*> unsorted_;
+    // A sort was asked for while the list may move; it runs at the latest before the list is
+    // next drawn, touched or read.
+    bool orderDue_ = false;
     float maxScroll_ = 0;
 
     // The stroke under way: where and when it started (restarted when the finger turns), the

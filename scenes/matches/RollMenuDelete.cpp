@@ -134,6 +134,8 @@ void RollMenu::removeGame(MiniPreview* tile) {
     engine::RefPtr<MiniPreview> removed = *found;
     GameCenter::youDelete(removed->getMatchID());
     tiles_.erase(found);
+    tilesById_.erase(removed->getMatchID());
+    unsorted_.erase(removed.get());
     removed->removeFromParent(true);
     if (selectedTile_ == removed) {
         selectedTile_ = nullptr;

@@ -1,10 +1,14 @@
 // The tiles of the match list: the new-game tile first, then one tile per match, newest first,
 // and the service's calls that add, name, refresh and order them.
 #include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <utility>
 
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "scenes/matches/GameCenter.h"
+#include "scenes/matches/MatchOrder.h"
 #include "scenes/matches/RollMenu.h"
 
 namespace {
@@ -21,12 +25,16 @@ constexpr float kListTop = 174.0f - 74.0f;
 
 void RollMenu::createNewGameTile() {
     tiles_.clear();
+    shownTiles_.clear();
+    tilesById_.clear();
+    unsorted_.clear();
     engine::RefPtr<MiniPreview> newGame = MiniPreview::create(nullptr);
     if (!newGame) {
         engine::log("RollMenu: the new-game tile could not be made");
         return;
     }
     newGame->setPosition(tilePosition(0));
+    newGame->setCulled(true);
     addChild(newGame);
     tiles_.push_back(newGame);
 }
@@ -41,6 +49,55 @@ void RollMenu::computeMaxScroll() {
     maxScroll_ = std::max(0.0f, listHeight - (centreY_ + kListTop));
 }
 
+void RollMenu::draw(engine::Renderer& renderer, const engine::AffineTransform& transform) {
+    settleOrder();
+    cullTiles();
+    engine::Layer::draw(renderer, transform);
+}
+
+void RollMenu::cullTiles() {
+    // The screen in the list's space, however the menu has scrolled or zoomed it.
+    const engine::Size window = engine::Director::getInstance()->getWinSize();
+    const engine::AffineTransform toList = getWorldToNodeTransform();
+    float bottom = 0.0f;
+    float top = 0.0f;
+    bool first = true;
+    for (const engine::Vec2 corner :
+         {engine::Vec2{0.0f, 0.0f}, engine::Vec2{window.width, 0.0f},
+          engine::Vec2{0.0f, window.height}, engine::Vec2{window.width, window.height}}) {
+        const float y = toList.apply(corner).y;
+        bottom = first ? y : std::min(bottom, y);
+        top = first ? y : std::max(top, y);
+        first = false;
+    }
+    // Tile i stands i steps below the new-game tile; with its frame, which stands a little
+    // beyond the thumbnail, and its gap it is shown when it meets the screen. Only the tiles
+    // shown before and now are looked at, however long the list.
+    std::vector<engine::RefPtr<MiniPreview>> shownBefore;
+    shownBefore.swap(shownTiles_);
+    for (const engine::RefPtr<MiniPreview>& tile : shownBefore) {
+        tile->setCulled(true);
+    }
+    if (!tiles_.empty()) {
+        const float gap = tileStep - kTileHeight;
+        const float firstY = tiles_[0]->getPositionY();
+        const float from = std::max(0.0f, std::ceil((firstY - gap - top) / tileStep));
+        const float to = std::floor((firstY + kTileHeight + gap - bottom) / tileStep);
+        const auto last = static_cast<float>(tiles_.size() - 1);
+        for (float i = from; i <= std::min(to, last); i += 1.0f) {
+            const engine::RefPtr<MiniPreview>& tile = tiles_[static_cast<std::size_t>(i)];
+            tile->setCulled(false);
+            shownTiles_.push_back(tile);
+        }
+    }
+    // What left the screen keeps only what a tile needs to be drawn again.
+    for (const engine::RefPtr<MiniPreview>& tile : shownBefore) {
+        if (tile->isCulled()) {
+            tile->releaseTextPictures();
+        }
+    }
+}
+
 int RollMenu::tileIndexAtViewY(float viewY) const {
     // Measured from 7 points above the top of the first tile.
     const float firstTop = windowHeight_ - (centreY_ + kFirstTileBottom + kTileHeight + 7.0f);
@@ -49,7 +106,7 @@ int RollMenu::tileIndexAtViewY(float viewY) const {
         return -1;
     }
     const auto index = static_cast<std::size_t>(below / tileStep);
-    return index < tiles_.size() ? static_cast<int>(index) : -1;
+    return index < tiles_.size() && !tiles_[index]->isCulled() ? static_cast<int>(index) : -1;
 }
 
 void RollMenu::restyleTiles(bool classic) {
@@ -68,36 +125,37 @@ void RollMenu::dataRefreshed(const char* matchId) {
         return;
     }
     MiniPreview* tile = nullptr;
-    for (std::size_t i = 1; i < tiles_.size(); ++i) {
-        if (tiles_[i]->isEqualMatchID(matchId)) {
-            tile = tiles_[i].get();
-            break;
-        }
-    }
-    if (tile == nullptr) {
+    if (auto found = tilesById_.find(matchId); found != tilesById_.end()) {
+        tile = found->second;
+    } else {
         engine::RefPtr<MiniPreview> made = MiniPreview::create(matchId);
         if (!made || tiles_.empty()) {
             engine::log("RollMenu: no tile for match %s", matchId);
             return;
         }
+        // Drawn once it is found on the screen.
+        made->setCulled(true);
         addChild(made);
         tiles_.push_back(made);
+        tilesById_.emplace(matchId, made.get());
         const engine::Vec2 first = tiles_[0]->getPosition();
         made->setPosition(first.x,
                           first.y - (static_cast<float>(tiles_.size()) * tileStep - tileStep));
         tile = made.get();
     }
     tile->refreshData();
+    // Its place may have changed with its data.
+    unsorted_.insert(tile);
     sortMatches();
     computeMaxScroll();
 }
 
 void RollMenu::setEnemyNameForMatch(const char* matchId, const char* name) {
-    for (std::size_t i = 1; i < tiles_.size(); ++i) {
-        if (tiles_[i]->isEqualMatchID(matchId)) {
-            tiles_[i]->setEnemyName(name);
-            return;
-        }
+    if (matchId == nullptr) {
+        return;
+    }
+    if (auto found = tilesById_.find(matchId); found != tilesById_.end()) {
+        found->second->setEnemyName(name);
     }
 }
 
@@ -110,6 +168,11 @@ void RollMenu::loadMatchesAgain() {
     }
 }
 
+const std::vector<engine::RefPtr<MiniPreview>>& RollMenu::getTiles() {
+    settleOrder();
+    return tiles_;
+}
+
 void RollMenu::sortMatches() {
     // Tiles do not move under a finger or during a transition; the sort runs afterwards.
     if (touching_) {
@@ -117,20 +180,45 @@ void RollMenu::sortMatches() {
         return;
     }
     sortPending_ = false;
+    orderDue_ = true;
+}
+
+void RollMenu::holdOrder() {
+    settleOrder();
+    touching_ = true;
+}
+
+void RollMenu::settleOrder() {
+    if (!orderDue_) {
+        return;
+    }
+    if (touching_) {
+        // Held since the sort was asked for: it waits with the finger.
+        orderDue_ = false;
+        sortPending_ = true;
+        return;
+    }
+    orderDue_ = false;
     const std::size_t count = tiles_.size();
-    for (std::size_t pass = 1; pass + 1 < count; ++pass) {
-        bool swapped = false;
-        for (std::size_t b = 1; b + pass < count; ++b) {
-            if (GameCenter::firstMatchEarlierSecond(tiles_[b]->getMatchID(),
-                                                    tiles_[b + 1]->getMatchID())) {
-                std::swap(tiles_[b], tiles_[b + 1]);
-                swapped = true;
+    if (count > 1 && !unsorted_.empty()) {
+        // The new-game tile stays first: only the match tiles are ordered.
+        std::vector<engine::RefPtr<MiniPreview>> matches(
+            std::make_move_iterator(tiles_.begin() + 1), std::make_move_iterator(tiles_.end()));
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < matches.size(); ++i) {
+            if (unsorted_.count(matches[i].get()) != 0) {
+                changed.push_back(i);
             }
         }
-        if (!swapped) {
-            break;
-        }
+        match_order::placeChanged(
+            matches, changed,
+            [](const engine::RefPtr<MiniPreview>& a, const engine::RefPtr<MiniPreview>& b) {
+                return GameCenter::firstMatchEarlierSecond(a->getMatchID(), b->getMatchID());
+            });
+        tiles_.resize(1);
+        std::move(matches.begin(), matches.end(), std::back_inserter(tiles_));
     }
+    unsorted_.clear();
     for (std::size_t j = 1; j < count; ++j) {
         const engine::Vec2 above = tiles_[j - 1]->getPosition();
         tiles_[j]->setPosition(above.x, above.y - kTileHeight - (tileStep - kTileHeight));

@@ -107,11 +107,13 @@ void RollMenu::hideHighlight() {
 
 bool RollMenu::onTouchBegan(engine::Touch* touch) {
     stopAllActions();
-    touching_ = true;
+    holdOrder();
     startY_ = touch->getLocationInView().y;
     lastDeltaY_ = 0;
     touchTime_ = getTimeTick();
 
+    // The finger finds what the screen shows now.
+    cullTiles();
     touchedIndex_ = tileIndexAtViewY(startY_);
     // A touch beside the tiles forgets the selection, except that of a pulled-out delete
     // panel: the panel still has to slide back when this touch ends.

@@ -42,7 +42,7 @@ void RollMenu::scaleInToMatch(MiniPreview* tile) {
         return;
     }
     zoomed_ = true;
-    touching_ = true;
+    holdOrder();
     for (std::size_t i = 1; i < tiles_.size(); ++i) {
         tiles_[i]->setLocalZOrder(0);
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <array>
 #include <string>
 #include <vector>
@@ -79,6 +81,10 @@ class MainMenu : public engine::Layer {
     // Lets the application reach the menu: the launch screen opens it, and the host's
     // questions (is the main page shown? close the game) are answered. Called once by the
     // program before the engine launches.
+    // The launch screen's steps before it builds the menu (LaunchScene::Preparation): read
+    // the pictures that the menu and the game scene load in the stored theme on worker
+    // threads, then hand them to the device one per step.
+    static std::vector<std::function<void()>> picturePreparation();
     static void connectToApplication();
 
     bool init() override;

@@ -63,6 +63,7 @@ engine::RefPtr<engine::Scene> MainMenu::scene() {
 
 void MainMenu::connectToApplication() {
     LaunchScene::setMainMenuMaker([]() { return MainMenu::scene(); });
+    LaunchScene::setMainMenuPreparation(MainMenu::picturePreparation());
     HostHooks::setInMainMenu([]() { return MainMenu::mapIsVisible(); });
     HostHooks::setCloseApp([]() { engine::Director::getInstance()->end(); });
 }

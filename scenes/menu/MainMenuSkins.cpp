@@ -3,8 +3,10 @@
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
+#include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
+#include "engine/TextureCache.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
@@ -18,6 +20,7 @@ namespace {
 
 constexpr const char* modernAtlas = "reversi_modern_1_atlas.plist";
 constexpr const char* classicAtlas = "reversi_classic_1_atlas.plist";
+constexpr const char* classicBackgroundPicture = "classic_fon.png";
 
 constexpr const char* ultraLight = "HelveticaNeueUltraLight.ttf";
 constexpr const char* bold = "HelveticaNeueBold.ttf";
@@ -122,7 +125,7 @@ void MainMenu::showBackground(Theme theme) {
         }
     } else {
         if (!classicBackground_) {
-            classicBackground_ = engine::Sprite::create("classic_fon.png");
+            classicBackground_ = engine::Sprite::create(classicBackgroundPicture);
             if (classicBackground_) {
                 addChild(classicBackground_, -1, backgroundTag);
             }
@@ -137,6 +140,34 @@ void MainMenu::showBackground(Theme theme) {
             modernBackground_->setOpacity(0);
         }
     }
+}
+
+std::vector<std::function<void()>> MainMenu::picturePreparation() {
+    // Read when the launch screen starts, not when the menu is connected: the theme is the one
+    // stored by then.
+    auto atlases = []() {
+        return std::vector<std::string>{PlatformCalls::isClassicSkin() ? classicAtlas : modernAtlas,
+                                        "mainmenu_atlas.plist"};
+    };
+    engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
+    engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
+    return {
+        [atlases, frames, textures]() {
+            for (const std::string& atlas : atlases()) {
+                frames->prefetchSpriteFramesWithFile(atlas);
+            }
+            if (PlatformCalls::isClassicSkin()) {
+                textures->prefetchImage(classicBackgroundPicture);
+            }
+        },
+        [atlases, frames]() { frames->addSpriteFramesWithFile(atlases().front()); },
+        [textures]() {
+            if (PlatformCalls::isClassicSkin()) {
+                textures->addImage(classicBackgroundPicture);
+            }
+        },
+        [atlases, frames]() { frames->addSpriteFramesWithFile(atlases().back()); },
+    };
 }
 
 void MainMenu::swapAtlases(Theme theme) {

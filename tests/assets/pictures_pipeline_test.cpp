@@ -109,8 +109,14 @@ TEST(AtlasPacker, PacksWithGuttersInsideTheSmallestTexture) {
     }
     const auto single = AtlasPacker::pack({PixelRect{0, 0, 100, 100}});
     ASSERT_TRUE(single);
-    EXPECT_EQ(single->textureWidth, 128);
-    EXPECT_EQ(single->textureHeight, 128);
+    // Gutters on both sides, no rounding to a power of two.
+    EXPECT_EQ(single->textureWidth, 104);
+    EXPECT_EQ(single->textureHeight, 104);
+    // A wide strip and a tall one: the texture follows their shape instead of a square.
+    const auto strip = AtlasPacker::pack({PixelRect{0, 0, 1500, 40}, PixelRect{0, 0, 1500, 40}});
+    ASSERT_TRUE(strip);
+    EXPECT_EQ(strip->textureWidth, 1504);
+    EXPECT_EQ(strip->textureHeight, 88);
 }
 
 TEST(AtlasPacker, RefusesWhatCannotFit) {

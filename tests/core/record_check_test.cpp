@@ -4,6 +4,9 @@
 
 #include <string>
 
+#include "core/Board.h"
+#include "core/MoveByte.h"
+#include "core/MoveRecord.h"
 #include "tests/scenes/GameRecords.h"
 
 namespace reversi {
@@ -43,6 +46,16 @@ struct DamagedCase {
 
 class DamagedRecordTest : public ::testing::TestWithParam<DamagedCase> {};
 
+// Where the player must pass, a move of the computer's written as the player's: a cell the
+// other side could take, never one the side to move could.
+std::string othersMoveInsteadOfAForcedPass() {
+    Board board;
+    replayRecord(board, records::playerMustPass);
+    board.toggleBlackToMove();
+    board.fillVariantArr();
+    return std::string(records::playerMustPass) + encodeMoveByte(board.variantArr()[0]);
+}
+
 TEST_P(DamagedRecordTest, IsRefusedAtItsFirstBadByte) {
     const auto fault = findRecordFault(GetParam().record);
     ASSERT_TRUE(fault.has_value());
@@ -62,6 +75,9 @@ INSTANTIATE_TEST_SUITE_P(Records, DamagedRecordTest,
                                            DamagedCase{"EmptyCellThatTurnsNothing", "\x54\x66", 1},
                                            DamagedCase{"PassWhileAMoveExisted", "\x54\x09", 1},
                                            DamagedCase{"PassAfterTheOpening", "\x09\x09", 1},
+                                           DamagedCase{"OthersMoveInsteadOfAForcedPass",
+                                                       othersMoveInsteadOfAForcedPass(),
+                                                       std::string(records::playerMustPass).size()},
                                            DamagedCase{"MoveAfterAWipeout", wipedOut + "\x54",
                                                        wipedOut.size()},
                                            DamagedCase{"PassWhenNobodyCanMove",

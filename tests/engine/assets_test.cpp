@@ -84,6 +84,16 @@ class Assets : public ::testing::Test {
         enginetest::writeText(folder.file(name), content);
     }
 
+    // The sprite alone in a running scene, at the centre of the 64 x 64 frame, one frame on.
+    RefPtr<Sprite> showAtCentre(RefPtr<Sprite> sprite) {
+        RefPtr<Scene> scene = Scene::create();
+        sprite->setPosition(32, 32);
+        scene->addChild(sprite);
+        Director::getInstance()->runWithScene(scene);
+        session.stepFrame();
+        return sprite;
+    }
+
     enginetest::TemporaryFolder folder;
     HeadlessSession session{HeadlessSession::Options{64, 64}};
 };
@@ -99,13 +109,9 @@ TEST_F(Assets, AValidAtlasGivesFramesThatDrawTheirPartOfTheTexture) {
     EXPECT_EQ(blue->getRectInPixels(), Rect(32, 0, 32, 32));
     EXPECT_EQ(blue->getOriginalSize(), Size(32, 32));
 
-    RefPtr<Scene> scene = Scene::create();
     RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
     ASSERT_TRUE(sprite);
-    sprite->setPosition(32, 32);
-    scene->addChild(sprite);
-    Director::getInstance()->runWithScene(scene);
-    session.stepFrame();
+    showAtCentre(sprite);
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
     sprite->setSpriteFrame("red.png");
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
@@ -116,6 +122,66 @@ TEST_F(Assets, AValidAtlasGivesFramesThatDrawTheirPartOfTheTexture) {
     EXPECT_FALSE(cache->isAtlasLoaded("test_atlas.plist"));
     EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255))
         << "a sprite keeps the picture it shows";
+}
+
+TEST_F(Assets, ARemovedAtlasFreesItsTextureAndALaterLoadBringsBackTheSameOne) {
+    writeAtlas("test_atlas.plist",
+               atlasPlist("test_atlas.png",
+                          frame("red.png", 0, 0, 32, 32) + frame("blue.png", 32, 0, 32, 32)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+
+    // Nothing holds the frames: the texture is forgotten with the atlas.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    EXPECT_FALSE(textures->getTextureForKey("test_atlas.png"));
+
+    // A kept frame (a flip animation that outlives its theme) keeps the object, not the pixels.
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    RefPtr<SpriteFrame> kept = cache->getSpriteFrameByName("red.png");
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    ASSERT_TRUE(kept->getTexture());
+    EXPECT_TRUE(kept->getTexture()->isUnloaded());
+
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    EXPECT_EQ(cache->getSpriteFrameByName("blue.png")->getTexture(), kept->getTexture())
+        << "loading the atlas again must not make a second copy of its texture";
+    EXPECT_FALSE(kept->getTexture()->isUnloaded());
+
+    // Drawn after an unload, the kept frame shows its picture again.
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrame(kept);
+    ASSERT_TRUE(sprite);
+    showAtCentre(sprite);
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(255, 0, 0, 255));
+}
+
+TEST_F(Assets, APictureReadAheadIsTheSamePictureAndABadOneIsStillReportedWhenWanted) {
+    writeAtlas("test_atlas.plist", atlasPlist("test_atlas.png", frame("blue.png", 32, 0, 32, 32)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const std::string texturePath = folder.file("test_atlas.png");
+
+    cache->prefetchSpriteFramesWithFile("test_atlas.plist");
+    EXPECT_TRUE(textures->isPrefetching(texturePath));
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    EXPECT_FALSE(textures->isPrefetching(texturePath)) << "taken by the atlas";
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("blue.png");
+    ASSERT_TRUE(sprite);
+    showAtCentre(sprite);
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
+
+    enginetest::writeText(folder.file("broken.png"), "not a picture");
+    textures->prefetchImage("broken.png");
+    EXPECT_FALSE(textures->addImage("broken.png"));
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "broken.png"));
+
+    // Dropped with everything else while still being read: the reader is waited for.
+    textures->removeAllTextures();
+    textures->prefetchImage("test_atlas.png");
+    EXPECT_TRUE(textures->isPrefetching(texturePath));
+    textures->removeAllTextures();
+    EXPECT_FALSE(textures->isPrefetching(texturePath));
 }
 
 struct MalformedAtlas {

@@ -1,17 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <fstream>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
 
 #include "engine/AudioEngine.h"
+#include "engine/Backend.h"
+#include "engine/Engine.h"
 #include "engine/FileUtils.h"
 #include "engine/HeadlessSession.h"
 #include "engine/Log.h"
 #include "engine/Resampler.h"
+#include "engine/backend/SdlAudioBackend.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;
@@ -145,6 +152,47 @@ TEST_F(Sound, MissingOrBrokenSoundsAreLoggedAndDoNotPlay) {
 
     EXPECT_NE(audio->playEffect("tone.wav", false, -2.0f), 0u) << "a bad pitch plays at 1";
     EXPECT_FLOAT_EQ(audio->takePlayedEffects().back().pitch, 1.0f);
+}
+
+// A player's run: the sound device opens on its own thread. The first effects asked for wait
+// for the device, play and are recorded like any other.
+TEST(SoundDevice, EffectsAskedForBeforeTheDeviceIsOpenStillPlayAndAreRecorded) {
+    setLogEcho(false);
+    enginetest::TemporaryFolder folder;
+    FileUtils::getInstance()->setSearchPaths({folder.path().string()});
+    writeWav(folder.file("tone.wav"), stereoTone(440.0, 0.2));
+    Backend backend;
+    backend.audio = std::make_unique<SdlAudioBackend>(false);
+    Engine::installBackend(&backend);
+    AudioEngine* audio = AudioEngine::getInstance();
+    EXPECT_TRUE(audio->preloadEffect("tone.wav"));
+    EXPECT_TRUE(audio->isEffectLoaded("tone.wav")) << "decoded for the device, not skipped";
+    EXPECT_NE(audio->playEffect("tone.wav", false, 1.2f), 0u);
+    const std::vector<PlayedEffect> played = audio->takePlayedEffects();
+    Engine::installBackend(nullptr);
+    ASSERT_EQ(played.size(), 1u);
+    EXPECT_FLOAT_EQ(played[0].pitch, 1.2f);
+}
+
+// No driver at all (here: one that does not exist): the silent one takes over, with one line.
+TEST(SoundDevice, WithoutADriverTheSilentOutputTakesOverAndSaysSo) {
+    setLogEcho(false);
+    takeRecordedLog();
+    const char* previous = std::getenv("SDL_AUDIODRIVER");
+    const std::string kept = previous != nullptr ? previous : "";
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    {
+        SdlAudioBackend backend(false);
+        EXPECT_TRUE(backend.isOpen());
+    }
+    if (previous != nullptr) {
+        setenv("SDL_AUDIODRIVER", kept.c_str(), 1);
+    } else {
+        unsetenv("SDL_AUDIODRIVER");
+    }
+    const std::vector<std::string> log = takeRecordedLog();
+    ASSERT_FALSE(log.empty());
+    EXPECT_NE(log.front().find("no sound device"), std::string::npos) << log.front();
 }
 
 }  // namespace

@@ -11,15 +11,13 @@
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
-#include "hosts/desktop/DesktopHost.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
+#include "tests/matches/ScriptedHost.h"
 
 namespace {
 
@@ -65,13 +63,7 @@ engine::HeadlessSession& MatchesFixture::session() const {
 
 void MatchesFixture::SetUp() {
     ASSERT_TRUE(session().isReady());
-    // Settings live in the engine's in-memory store: nothing a test writes outlives it.
-    PlatformCalls::setStore(&engine::Engine::settings());
-    HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
-                                            LanguageChoice::Language::english));
-    auto service = std::make_unique<ScriptedMatchService>();
-    service_ = service.get();
-    GameCenter::installService(std::move(service));
+    service_ = installScriptedHost();
 
     if (MainMenu::sharedInstance() == nullptr) {
         MainMenu::resetSharedState();

@@ -21,6 +21,8 @@ class ScriptedMatchService : public OfflineMatchService {
 
     std::map<std::string, Match> matches;
     std::vector<std::string> calls;
+    // How often the list asked which of two matches is earlier.
+    int comparisons = 0;
 
     std::optional<std::string> getMatchData(const char* matchId) override {
         const Match* match = find(matchId);
@@ -35,6 +37,7 @@ class ScriptedMatchService : public OfflineMatchService {
         return match ? match->outcome : 10;
     }
     bool firstMatchEarlierSecond(const char* firstId, const char* secondId) override {
+        ++comparisons;
         const Match* first = find(firstId);
         const Match* second = find(secondId);
         return first && second && first->started < second->started;

@@ -6,31 +6,11 @@
 #include <cstdlib>
 #include <string>
 
-#include "core/Board.h"
-#include "core/MoveByte.h"
 #include "scenes/matches/RollMenu.h"
 #include "tests/matches/MatchesFixture.h"
+#include "tests/matches/PlayedRecord.h"
 
 namespace {
-
-// A game of `moves` moves, each side taking a legal cell picked by a fixed rule, so that the
-// pictures show real positions.
-std::string playedRecord(int moves, int pick) {
-    reversi::Board board;
-    std::string record;
-    for (int move = 0; move < moves && !board.isGameOver(); ++move) {
-        board.fillVariantArr();
-        if (board.variantArr().empty()) {
-            record += reversi::passByte;
-            board.newTurn(0, 9, false);
-            continue;
-        }
-        const int cell = board.variantArr()[(move * pick) % board.variantArr().size()];
-        record += reversi::encodeMoveByte(cell);
-        board.newTurn(cell / 8, cell % 8, false);
-    }
-    return record;
-}
 
 class MatchListScreenshots : public MatchesFixture {
   protected:

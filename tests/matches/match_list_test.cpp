@@ -1,6 +1,7 @@
 // The match list on the real main menu: its tiles, their order, and the match service's calls.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -110,6 +111,67 @@ TEST_F(MatchListTest, TilesArePlacedNewestFirstAndPlacedAgainAfterEverySort) {
     advance(1.1);
     EXPECT_FALSE(list().isSortPending());
     EXPECT_EQ(order(), (std::vector<std::string>{"new", "d", "b", "c", "a"}));
+    expectEveryTileInItsPlace();
+}
+
+TEST_F(MatchListTest, ManyArrivalsAreOrderedOnceAndAskTheServiceAFewQuestionsEach) {
+    openMatchPage(Theme::modern);
+    constexpr int count = 300;
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(matchName(i));
+        addMatch(ids.back(), {"", 0, true, (i * 37) % count});
+    }
+    service_->comparisons = 0;
+    deliverMatches(ids);
+    std::vector<std::string> expected = ids;
+    std::sort(expected.begin(), expected.end(), [this](const std::string& a, const std::string& b) {
+        return service_->matches[a].started > service_->matches[b].started;
+    });
+    expected.insert(expected.begin(), "new");
+    EXPECT_EQ(order(), expected);
+    expectEveryTileInItsPlace();
+    // Halving places each arrival with about log2(300) questions; a sort of the whole list
+    // after every arrival would have asked millions.
+    EXPECT_LT(service_->comparisons, 12 * count);
+
+    // A refreshed match that is now the newest moves up; nothing else moves.
+    service_->matches["m5"].started = count;
+    service_->comparisons = 0;
+    deliverMatches({"m5"});
+    expected.erase(std::find(expected.begin(), expected.end(), "m5"));
+    expected.insert(expected.begin() + 1, "m5");
+    EXPECT_EQ(order(), expected);
+    expectEveryTileInItsPlace();
+    EXPECT_LT(service_->comparisons, 40);
+}
+
+TEST_F(MatchListTest, SortWaitsForTheFingerThroughDrawnFramesAndRunsWhenTheListMayMove) {
+    openMatchPage(Theme::modern);
+    addMatch("a", {"", 0, true, 1});
+    addMatch("b", {"", 0, true, 2});
+    addMatch("c", {"", 0, true, 3});
+    deliverMatches({"a", "b"});
+    // The finger lands (beside the tiles) before the list was drawn again: what arrived
+    // before it is ordered first.
+    touchDown({320, 200});
+    step();
+    EXPECT_EQ(order(), (std::vector<std::string>{"new", "b", "a"}));
+    EXPECT_FALSE(list().isSortPending());
+
+    // What arrives under the finger waits at the end, however many frames are drawn.
+    deliverMatches({"c"});
+    step(30);
+    EXPECT_TRUE(list().isSortPending());
+    EXPECT_EQ(order(), (std::vector<std::string>{"new", "b", "a", "c"}));
+    expectEveryTileInItsPlace();
+    touchUp({320, 200});
+    step(30);
+    EXPECT_EQ(order(), (std::vector<std::string>{"new", "b", "a", "c"}));
+
+    list().checkSort();
+    EXPECT_FALSE(list().isSortPending());
+    EXPECT_EQ(order(), (std::vector<std::string>{"new", "c", "b", "a"}));
     expectEveryTileInItsPlace();
 }
 

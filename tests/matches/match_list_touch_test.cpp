@@ -108,6 +108,56 @@ TEST_F(MatchListTouchTest, TapOnAClassicMatchTileFadesTheListAndOpensTheMatch) {
     EXPECT_FALSE(list().isZoomed());
 }
 
+TEST_F(MatchListTouchTest, TilesOffTheScreenAreCulledTakeNoTouchAndComeBackWhenScrolledIn) {
+    openMatchPage(Theme::modern);
+    showRunningMatches(20);
+    step();
+    const engine::Image atTheTop = session().captureFrame();
+    // Tile i stands at 723 - 159 i; with its frame and gap it meets the screen for i <= 5.
+    for (std::size_t i = 0; i <= 20; ++i) {
+        EXPECT_EQ(tile(i).isCulled(), i > 5) << "tile " << i;
+    }
+
+    // Eight tiles further down, tiles 6 to 13 are on the screen.
+    list().setPositionY(159.0f * 8);
+    step();
+    for (std::size_t i = 0; i <= 20; ++i) {
+        EXPECT_EQ(tile(i).isCulled(), i < 6 || i > 13) << "tile " << i;
+    }
+    // A finger anywhere on the screen lights only a tile that is drawn there (the header and
+    // the bottom panel take the touches over them).
+    int lit = 0;
+    for (float y = 1130.0f; y > 0.0f; y -= 37.0f) {
+        touchDown({87, y});
+        step();
+        MiniPreview* touched = list().getSelectedTile();
+        if (list().getHighlight()->isVisible() && touched != nullptr) {
+            ++lit;
+            EXPECT_FALSE(touched->isCulled()) << "at y " << y;
+            const float bottom = touched->convertToWorldSpace({0, 0}).y;
+            EXPECT_GE(y, bottom - 15.0f) << "at y " << y;
+            EXPECT_LE(y, bottom + 159.0f) << "at y " << y;
+        }
+        session().touchCancel();
+        step();
+    }
+    EXPECT_GT(lit, 10);
+    EXPECT_TRUE(service_->calls.empty());
+
+    // Back at the top the first tiles come back as they were drawn, and take taps again.
+    list().setPositionY(0.0f);
+    step();
+    EXPECT_FALSE(tile(1).isCulled());
+    EXPECT_TRUE(tile(8).isCulled());
+    EXPECT_EQ(session().captureFrame().pixels, atTheTop.pixels);
+    tap(tileCentre(tile(1)));
+    advance(0.6);
+    EXPECT_EQ(service_->calls, std::vector<std::string>{"openMatch m20"});
+    // Zoomed into the tile, the menu shows it alone.
+    EXPECT_FALSE(tile(1).isCulled());
+    EXPECT_TRUE(tile(3).isCulled());
+}
+
 TEST_F(MatchListTouchTest, TapThatTurnsIntoADragOpensNothing) {
     openMatchPage(Theme::modern);
     showRunningMatches(2);
