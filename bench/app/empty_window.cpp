@@ -1,5 +1,5 @@
 // The baseline of bench/app/window_costs.py: an empty SDL window made as the game makes its
-// own (the same hints, size, flags and renderer), one cleared frame, then an idle wait for the
+// own (the same hints, size, flags and the renderer the game picks for it), one cleared frame, then an idle wait for the
 // window system to settle before it closes.
 //
 //   app_empty_window [--one-picture]
@@ -7,6 +7,8 @@
 // With --one-picture the frame also draws one small picture, blended: what the renderer costs
 // as soon as a program draws any picture at all.
 #include <SDL.h>
+
+#include "engine/backend/SdlWindowRenderer.h"
 
 #include <cstring>
 #include <vector>
@@ -26,11 +28,7 @@ int main(int argc, char** argv) {
         SDL_Log("empty_window: no window: %s", SDL_GetError());
         return 1;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer == nullptr) {
-        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
-    }
+    SDL_Renderer* renderer = engine::makeWindowRenderer(window);
     if (renderer == nullptr) {
         SDL_Log("empty_window: no renderer: %s", SDL_GetError());
         return 1;
