@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/MedianReporter.h"
 #include "engine/Animation.h"
 #include "engine/Director.h"
 #include "engine/HeadlessSession.h"
@@ -193,36 +194,17 @@ void spriteCounts(benchmark::internal::Benchmark* bench) {
 BENCHMARK(PlainSdlCopy)->Apply(spriteCounts);
 BENCHMARK(PlainSdlGeometry)->Apply(spriteCounts);
 BENCHMARK(EngineFrame)->Apply(spriteCounts);
-// Keeps the medians so that the ratio can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians[{run.run_name.function_name, run.run_name.args}] =
-                    run.GetAdjustedRealTime();
-            }
-        }
-    }
-    // By benchmark and sprite count ("200").
-    std::map<std::pair<std::string, std::string>, double> medians;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     for (const char* count : {"200", "2000", "10000"}) {
-        auto median = [&](const char* name) {
-            auto it = reporter.medians.find({name, count});
-            return it != reporter.medians.end() ? it->second : 0.0;
-        };
-        const double engineTime = median("EngineFrame");
-        const double copyTime = median("PlainSdlCopy");
-        const double geometryTime = median("PlainSdlGeometry");
+        const double engineTime = reporter.medianTime("EngineFrame", count);
+        const double copyTime = reporter.medianTime("PlainSdlCopy", count);
+        const double geometryTime = reporter.medianTime("PlainSdlGeometry", count);
         if (engineTime <= 0.0 || copyTime <= 0.0 || geometryTime <= 0.0) {
             continue;
         }

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/General.h"
+#include "bench/support/MedianReporter.h"
 #include "app/PlatformCalls.h"
 #include "engine/Director.h"
 #include "engine/HeadlessSession.h"
@@ -179,28 +180,6 @@ BENCHMARK(MatchPageFrame)
     ->Repetitions(3)
     ->MinTime(1.0);
 
-// Keeps the medians so that the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.aggregate_name == "median") {
-                medians[run.run_name.function_name + "/" + run.run_name.args] =
-                    run.GetAdjustedRealTime();
-                auto bytes = run.counters.find("bytes_per_tile");
-                auto scrolled = run.counters.find("after_scroll");
-                if (bytes != run.counters.end() && scrolled != run.counters.end()) {
-                    bytesPerTile[run.run_name.args] = {bytes->second.value, scrolled->second.value};
-                }
-            }
-        }
-    }
-    std::map<std::string, double> medians;
-    // Listed, and after every tile has been on the screen once.
-    std::map<std::string, std::pair<double, double>> bytesPerTile;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,25 +187,29 @@ int main(int argc, char** argv) {
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    MedianReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& m = reporter.medians;
-    if (m.count("ListMatches/1000") != 0) {
-        std::printf("\nlisting 1,000 matches: %.2f ms (goal: under 50 ms)\n",
-                    m["ListMatches/1000"]);
+    if (const double listing = reporter.medianTime("ListMatches", "1000"); listing > 0.0) {
+        std::printf("\nlisting 1,000 matches: %.2f ms (goal: under 50 ms)\n", listing);
     }
-    if (m.count("MatchPageFrame/1000") != 0 && m.count("MatchPageFrame/10") != 0) {
+    const double frame1000 = reporter.medianTime("MatchPageFrame", "1000");
+    const double frame10 = reporter.medianTime("MatchPageFrame", "10");
+    if (frame1000 > 0.0 && frame10 > 0.0) {
         std::printf(
             "frame with 1,000 matches %.3f ms, with 10 matches %.3f ms: ratio %.3f (goal: at "
             "most 1.2)\n",
-            m["MatchPageFrame/1000"], m["MatchPageFrame/10"],
-            m["MatchPageFrame/1000"] / m["MatchPageFrame/10"]);
+            frame1000, frame10, frame1000 / frame10);
     }
-    for (const auto& [args, bytes] : reporter.bytesPerTile) {
+    for (const auto& [args, run] : reporter.mediansOf("MatchPageFrame")) {
+        auto bytes = run->counters.find("bytes_per_tile");
+        auto scrolled = run->counters.find("after_scroll");
+        if (bytes == run->counters.end() || scrolled == run->counters.end()) {
+            continue;
+        }
         std::printf(
             "heap per tile with %s matches: %.1f KB listed, %.1f KB after a scroll through all "
             "(goal: under 20 KB)\n",
-            args.c_str(), bytes.first / 1024.0, bytes.second / 1024.0);
+            args.c_str(), bytes->second.value / 1024.0, scrolled->second.value / 1024.0);
     }
     benchmark::Shutdown();
     return 0;
