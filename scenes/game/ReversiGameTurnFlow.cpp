@@ -248,7 +248,8 @@ void ReversiGame::applyPlayerMove(int x, int y) {
     if (!board_.hasVariant(cell)) {
         return;
     }
-    if (board_.countFlips(cell) == 0) {
+    const int flips = board_.countFlips(cell);
+    if (flips == 0) {
         // Every legal move turns a disc: a listed cell that turns none belongs to a list of
         // the other side, and playing it would store an illegal move.
         engine::log("ReversiGame: cell %d is not a move of the side to move", cell);
@@ -256,7 +257,6 @@ void ReversiGame::applyPlayerMove(int x, int y) {
     }
     inputEnabled_ = false;
 
-    const int flips = board_.countFlips(cell);
     const bool moverBlack = board_.blackToMove();
     const int moverCount = moverBlack ? board_.blackCount() : board_.whiteCount();
     const int opponentCount = moverBlack ? board_.whiteCount() : board_.blackCount();
