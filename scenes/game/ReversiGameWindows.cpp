@@ -7,12 +7,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
-#include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
-
-using namespace engine::steps;
 
 namespace {
 
@@ -29,9 +26,6 @@ std::string joinedWithBlank(const std::string& first, const std::string& second)
     return joined;
 }
 
-// How long the window takes to fade in when it opens.
-constexpr float kWindowFadeIn = 0.25f;
-
 }  // namespace
 
 MessageWindow::Variant ReversiGame::messageWindowVariant() {
@@ -42,6 +36,7 @@ MessageWindow::Variant ReversiGame::messageWindowVariant() {
     variant.swapsNormalPicture = true;
     variant.openFromOpacity = 1;
     variant.opensFromNothing = true;
+    variant.buttonsWaitUntilSeen = true;
     variant.closingDisablesButtons = true;
     variant.buttonBegan = [this](engine::Node* node) { buttonTouchBegan(node); };
     variant.buttonCanceled = [this]() { buttonTouchCanceled(); };
@@ -117,24 +112,6 @@ void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool w
     setPanelButtons(/*menuOn=*/!resultShown_, /*undoOn=*/false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
-    if (window != messageWindow_.window()) {
-        return;
-    }
-    // The modern buttons are never shown and take touches at any opacity: a tap meant for the
-    // board as the window starts to pop up would land on them. They wait until the window
-    // can be seen, as its own touch area does (a classic button has that gate of its own).
-    TouchableSprite* first = messageWindow_.button1();
-    TouchableSprite* second = messageWindow_.button2();
-    const bool firstUsed = first != nullptr && !first->isDisabled();
-    const bool secondUsed = second != nullptr && !second->isDisabled();
-    disableWindowButtons();
-    const float seen = delaySeconds + kWindowFadeIn * TouchableSprite::touchableOpacity / 255.0f;
-    // On the window itself, so that closing it first (which stops its actions) keeps the
-    // buttons off.
-    window->runAction(sequence({delay(seen), call([first, second, firstUsed, secondUsed]() {
-                                    first->setStatus(firstUsed);
-                                    second->setStatus(secondUsed);
-                                })}));
 }
 
 void ReversiGame::closeWindow(TouchableSprite* window) {

@@ -10,6 +10,9 @@ using namespace engine::steps;
 
 namespace {
 
+// How long an opening window and its parts take to fade in.
+constexpr float popFadeSeconds = 0.25f;
+
 constexpr const char* boldFont = "HelveticaNeueBold.ttf";
 constexpr const char* regularFont = "HelveticaNeue.ttf";
 constexpr const char* lightFont = "HelveticaNeueLight.ttf";
@@ -295,7 +298,7 @@ void MessageWindow::open(TouchableSprite* window, float delaySeconds, bool withS
     if (window == window_.get()) {
         showing_ = true;
     }
-    fadeChildrenTo(window, delaySeconds, 0.25f, 255);
+    fadeChildrenTo(window, delaySeconds, popFadeSeconds, 255);
     window->stopAllActions();
     if (variant_.opensFromNothing) {
         window->setVisible(true);
@@ -310,9 +313,30 @@ void MessageWindow::open(TouchableSprite* window, float delaySeconds, bool withS
             }
         }));
     }
-    steps.push_back(spawn({fadeTo(0.25f, 255), sequence({scaleTo(0.12f, 1.1f), scaleTo(0.12f, 0.9f),
-                                                         scaleTo(0.12f, 1.0f)})}));
+    steps.push_back(spawn({fadeTo(popFadeSeconds, 255),
+                           sequence({scaleTo(0.12f, 1.1f), scaleTo(0.12f, 0.9f),
+                                     scaleTo(0.12f, 1.0f)})}));
     window->runAction(sequence(steps));
+    if (variant_.buttonsWaitUntilSeen && window == window_.get()) {
+        // The buttons come on as the window passes the opacity at which its own touch area
+        // does. Run on the window, so that closing it first (which stops its actions) keeps
+        // them off.
+        TouchableSprite* first = button1_.get();
+        TouchableSprite* second = button2_.get();
+        const bool firstUsed = first != nullptr && !first->isDisabled();
+        const bool secondUsed = second != nullptr && !second->isDisabled();
+        disableButtons();
+        const float seen =
+            delaySeconds + popFadeSeconds * TouchableSprite::touchableOpacity / 255.0f;
+        window->runAction(sequence({delay(seen), call([first, second, firstUsed, secondUsed]() {
+                                        if (first != nullptr) {
+                                            first->setStatus(firstUsed);
+                                        }
+                                        if (second != nullptr) {
+                                            second->setStatus(secondUsed);
+                                        }
+                                    })}));
+    }
     if (dimmer != nullptr) {
         dimmer->stopAllActions();
         dimmer->runAction(sequence({delay(delaySeconds), fadeTo(0.36f, classic ? 147 : 102)}));

@@ -38,6 +38,10 @@ class MessageWindow {
         std::uint8_t openFromOpacity = 1;
         // The game starts every pop from an invisible window.
         bool opensFromNothing = false;
+        // The buttons take no touch until the popping window can be seen: the game's modern
+        // buttons are never shown and ignore opacity, so a tap meant for the board as the
+        // window starts to pop up would land on them.
+        bool buttonsWaitUntilSeen = false;
         // The game turns the buttons off as the window closes.
         bool closingDisablesButtons = false;
 
