@@ -67,6 +67,52 @@ plist_t dictItem(plist_t dict, const char* key) {
     return plist_dict_get_item(dict, key);
 }
 
+// What an atlas says before its frames: its dictionary and the texture it names beside it.
+struct AtlasHead {
+    PlistHandle root;
+    plist_t metadata = nullptr;
+    std::string textureName;
+    std::string texturePath;
+};
+
+// Reads the atlas file and checks its texture name. On failure, `problem` says why and
+// `unreadable` tells a file that could not be read from one that is malformed.
+std::optional<AtlasHead> readAtlasHead(const std::string& plistPath, std::string& problem,
+                                       bool& unreadable) {
+    namespace fs = std::filesystem;
+    unreadable = false;
+    std::optional<std::string> xml = FileUtils::readFile(plistPath);
+    if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
+        unreadable = true;
+        return std::nullopt;
+    }
+    plist_t rootNode = nullptr;
+    plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &rootNode);
+    AtlasHead head;
+    head.root.reset(rootNode);
+    if (!head.root || plist_get_node_type(rootNode) != PLIST_DICT) {
+        problem = "not a property list dictionary";
+        return std::nullopt;
+    }
+    head.metadata = dictItem(rootNode, "metadata");
+    std::optional<std::string> textureName = stringOf(dictItem(head.metadata, "texture"));
+    if (!textureName || textureName->empty()) {
+        problem = "metadata has no texture name";
+        return std::nullopt;
+    }
+    if (textureName->find('\0') != std::string::npos) {
+        problem = "the texture name holds a NUL byte";
+        return std::nullopt;
+    }
+    if (!FileUtils::isSafeRelativeName(*textureName)) {
+        problem = "texture name '" + *textureName + "' does not lie beside the atlas";
+        return std::nullopt;
+    }
+    head.textureName = std::move(*textureName);
+    head.texturePath = (fs::path(plistPath).parent_path() / head.textureName).string();
+    return head;
+}
+
 }  // namespace
 
 SpriteFrameCache* SpriteFrameCache::getInstance() {
@@ -84,32 +130,23 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     if (atlases_.count(plistPath) != 0) {
         return true;
     }
-    std::optional<std::string> xml = FileUtils::readFile(plistPath);
-    if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
-        log("SpriteFrameCache: cannot read atlas '%s'", plistPath.c_str());
-        return false;
-    }
-    plist_t rootNode = nullptr;
-    plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &rootNode);
-    PlistHandle root(rootNode);
     auto malformed = [&](const std::string& why) {
         log("SpriteFrameCache: atlas '%s' is malformed: %s", plistPath.c_str(), why.c_str());
         return false;
     };
-    if (!root || plist_get_node_type(rootNode) != PLIST_DICT) {
-        return malformed("not a property list dictionary");
+    std::string problem;
+    bool unreadable = false;
+    std::optional<AtlasHead> head = readAtlasHead(plistPath, problem, unreadable);
+    if (!head) {
+        if (unreadable) {
+            log("SpriteFrameCache: cannot read atlas '%s'", plistPath.c_str());
+            return false;
+        }
+        return malformed(problem);
     }
-    plist_t metadata = dictItem(rootNode, "metadata");
-    std::optional<std::string> textureName = stringOf(dictItem(metadata, "texture"));
-    if (!textureName || textureName->empty()) {
-        return malformed("metadata has no texture name");
-    }
-    if (textureName->find('\0') != std::string::npos) {
-        return malformed("the texture name holds a NUL byte");
-    }
-    if (!FileUtils::isSafeRelativeName(*textureName)) {
-        return malformed("texture name '" + *textureName + "' does not lie beside the atlas");
-    }
+    plist_t rootNode = head->root.get();
+    plist_t metadata = head->metadata;
+    const std::string& textureName = head->textureName;
     double scale = numberOf(dictItem(metadata, "scale")).value_or(1.0);
     if (!(scale > 0.0)) {
         return malformed("scale is not above 0");
@@ -119,12 +156,12 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return malformed("no frames dictionary");
     }
 
-    std::string texturePath = (fs::path(plistPath).parent_path() / *textureName).string();
+    const std::string& texturePath = head->texturePath;
     RefPtr<Texture2D> texture =
         Director::getInstance()->getTextureCache()->addImageAtPath(texturePath);
     if (!texture) {
         log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", plistPath.c_str(),
-            textureName->c_str());
+            textureName.c_str());
         return false;
     }
     std::optional<double> declaredWidth = numberOf(dictItem(metadata, "width"));
@@ -133,7 +170,7 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         (declaredHeight && *declaredHeight != texture->getPixelsHigh())) {
         log("SpriteFrameCache: atlas '%s' declares a texture size other than the %d x %d of '%s'",
             plistPath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
-            textureName->c_str());
+            textureName.c_str());
     }
 
     std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> loaded;
@@ -186,26 +223,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 }
 
 void SpriteFrameCache::prefetchSpriteFramesWithFile(const std::string& plistName) {
-    namespace fs = std::filesystem;
     const std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
     if (plistPath.empty() || atlases_.count(plistPath) != 0) {
         return;
     }
-    std::optional<std::string> xml = FileUtils::readFile(plistPath);
-    if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
-        return;
+    // A bad atlas is said when it is added; here it is only not read ahead.
+    std::string problem;
+    bool unreadable = false;
+    if (std::optional<AtlasHead> head = readAtlasHead(plistPath, problem, unreadable)) {
+        Director::getInstance()->getTextureCache()->prefetchImageAtPath(head->texturePath);
     }
-    plist_t rootNode = nullptr;
-    plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &rootNode);
-    PlistHandle root(rootNode);
-    std::optional<std::string> textureName =
-        stringOf(dictItem(dictItem(rootNode, "metadata"), "texture"));
-    if (!textureName || textureName->find('\0') != std::string::npos ||
-        !FileUtils::isSafeRelativeName(*textureName)) {
-        return;
-    }
-    Director::getInstance()->getTextureCache()->prefetchImageAtPath(
-        (fs::path(plistPath).parent_path() / *textureName).string());
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
