@@ -174,8 +174,8 @@ void window(DesktopProgramJson& json, const WindowView& view) {
 }
 
 // Where a button of the panel is, in design points, and whether it takes a tap.
-void button(DesktopProgramJson& json, const char* name, const TouchableSprite* sprite) {
-    json.key(name);
+// A button's centre and whether it takes touches, or null.
+void buttonValue(DesktopProgramJson& json, const TouchableSprite* sprite) {
     if (sprite == nullptr) {
         json.null();
         return;
@@ -186,6 +186,11 @@ void button(DesktopProgramJson& json, const char* name, const TouchableSprite* s
     json.key("y").value(static_cast<double>(centre.y));
     json.key("enabled").value(!sprite->isDisabled());
     json.endObject();
+}
+
+void button(DesktopProgramJson& json, const char* name, const TouchableSprite* sprite) {
+    json.key(name);
+    buttonValue(json, sprite);
 }
 
 void game(DesktopProgramJson& json, const ReversiGame* scene) {
@@ -245,15 +250,7 @@ void menuControls(DesktopProgramJson& json, const MainMenu* menu) {
     json.key("items").beginArray();
     const auto& buttons = menu->menuButtons();
     for (std::size_t i = 0; i < 4; ++i) {
-        const TouchableSprite* item = i < buttons.size() ? buttons[i].get() : nullptr;
-        if (item == nullptr) {
-            json.null();
-            continue;
-        }
-        const engine::Vec2 centre = centreOf(item);
-        json.beginObject().key("x").value(static_cast<double>(centre.x));
-        json.key("y").value(static_cast<double>(centre.y));
-        json.key("enabled").value(!item->isDisabled()).endObject();
+        buttonValue(json, i < buttons.size() ? buttons[i].get() : nullptr);
     }
     json.endArray();
     button(json, "back", menu->backButton());
