@@ -138,8 +138,8 @@ void LaunchScene::prepareMainMenu() {
     // The other steps and the building of the menu, each in a frame of its own, spaced so
     // that pictures read on worker threads are ready when they are handed over, and all done
     // well before the fade-in ends; callMainMenu then finds the menu built.
-    const float spacing = std::min(preparationSpacing, 0.8f * splashFadeIn /
-                                                           static_cast<float>(steps.size() + 1));
+    const float spacing =
+        std::min(preparationSpacing, 0.8f * splashFadeIn / static_cast<float>(steps.size() + 1));
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> sequence;
     auto after = [&](std::function<void()> work) {
         sequence.emplace_back(engine::DelayTime::create(spacing));

@@ -1,6 +1,6 @@
 // The baseline of bench/app/window_costs.py: an empty SDL window made as the game makes its
-// own (the same hints, size, flags and the renderer the game picks for it), one cleared frame, then an idle wait for the
-// window system to settle before it closes.
+// own (the same hints, size, flags and the renderer the game picks for it), one cleared frame, then
+// an idle wait for the window system to settle before it closes.
 //
 //   app_empty_window [--one-picture]
 //
@@ -36,8 +36,8 @@ int main(int argc, char** argv) {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (onePicture) {
-        SDL_Texture* picture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32,
-                                                 SDL_TEXTUREACCESS_STATIC, 16, 16);
+        SDL_Texture* picture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 16, 16);
         const std::vector<Uint32> pixels(16 * 16, 0x80ff8040u);
         SDL_UpdateTexture(picture, nullptr, pixels.data(), 16 * 4);
         SDL_SetTextureBlendMode(picture, SDL_BLENDMODE_BLEND);

@@ -14,8 +14,8 @@
 #include <vector>
 
 #include "app/General.h"
-#include "bench/support/MedianReporter.h"
 #include "app/PlatformCalls.h"
+#include "bench/support/MedianReporter.h"
 #include "engine/Director.h"
 #include "engine/HeadlessSession.h"
 #include "engine/Log.h"

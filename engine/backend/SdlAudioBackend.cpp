@@ -31,8 +31,7 @@ SdlAudioBackend::SdlAudioBackend(bool silent) {
             // off the engine's thread (that can take as long as the search). Without any
             // driver the silent one is chosen by a hint, on the engine's thread, which reads
             // hints.
-            needsSilentDriver_ =
-                !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer());
+            needsSilentDriver_ = !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer());
         }
         // SDL keeps per-thread state (the error text) that only its own threads give back.
         SDL_TLSCleanup();

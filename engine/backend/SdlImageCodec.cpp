@@ -38,10 +38,9 @@ bool SdlImageCodec::load(const std::string& path, Image& out, std::string& error
     out = Image(loaded->w, loaded->h);
     if (loaded->format->palette == nullptr && SDL_HasColorKey(loaded) == SDL_FALSE) {
         SDL_LockSurface(loaded);
-        const int converted = SDL_ConvertPixels(loaded->w, loaded->h, loaded->format->format,
-                                                loaded->pixels, loaded->pitch,
-                                                SDL_PIXELFORMAT_RGBA32, out.pixels.data(),
-                                                loaded->w * 4);
+        const int converted = SDL_ConvertPixels(
+            loaded->w, loaded->h, loaded->format->format, loaded->pixels, loaded->pitch,
+            SDL_PIXELFORMAT_RGBA32, out.pixels.data(), loaded->w * 4);
         SDL_UnlockSurface(loaded);
         SDL_FreeSurface(loaded);
         if (converted != 0) {

@@ -64,5 +64,4 @@ SDL_Renderer* makeWindowRenderer(SDL_Window* window) {
     return renderer;
 }
 
-
 }  // namespace engine

@@ -103,15 +103,16 @@ TEST_P(NewTurnSpecialValuesTest, AppliesOnlyWhatTheValueMeans) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, NewTurnSpecialValuesTest,
-    ::testing::Values(SpecialMove{"Byte08IsCell0", 0, 8, true, true, 0},
-                      SpecialMove{"Pass", 0, 9, false, true, -1},
-                      SpecialMove{"XOffTheBoard", 8, 0, false, false, -1},
-                      SpecialMove{"YOffTheBoard", 3, 10, false, false, -1},
-                      SpecialMove{"BothOffTheBoard", 15, 15, false, false, -1},
-                      SpecialMove{"TakenCell27", 3, 3, false, false, -1}),
-    [](const ::testing::TestParamInfo<SpecialMove>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, NewTurnSpecialValuesTest,
+                         ::testing::Values(SpecialMove{"Byte08IsCell0", 0, 8, true, true, 0},
+                                           SpecialMove{"Pass", 0, 9, false, true, -1},
+                                           SpecialMove{"XOffTheBoard", 8, 0, false, false, -1},
+                                           SpecialMove{"YOffTheBoard", 3, 10, false, false, -1},
+                                           SpecialMove{"BothOffTheBoard", 15, 15, false, false, -1},
+                                           SpecialMove{"TakenCell27", 3, 3, false, false, -1}),
+                         [](const ::testing::TestParamInfo<SpecialMove>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(BoardTest, MoveFlippingInTwoDirectionsAppendsRunsInStepOrderNearestFirst) {
     Board board = boardFromPicture({"........", "........", "...WWB..", "..WW....", "..B.B...",

@@ -31,7 +31,8 @@ class OneFrameClicks : public E2eTest, public testing::WithParamInterface<bool> 
     void clickWindowButton(const JsonValue& state, std::size_t index) {
         const JsonValue& button = state["window"]["buttons"][index];
         ASSERT_FALSE(button.isNull()) << "the window has no button " << index;
-        click(static_cast<float>(button["x"].asNumber()), static_cast<float>(button["y"].asNumber()));
+        click(static_cast<float>(button["x"].asNumber()),
+              static_cast<float>(button["y"].asNumber()));
     }
 };
 

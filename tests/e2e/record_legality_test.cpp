@@ -91,18 +91,19 @@ TEST_P(RecordLegality, JudgesTheRecord) {
 
 INSTANTIATE_TEST_SUITE_P(
     Records, RecordLegality,
-    testing::Values(
-        Case{"Empty", "", false, ""}, Case{"TwoMoves", "\x54\x53", false, ""},
-        Case{"OpponentOpens", "\x09\x54", true, ""},
-        Case{"WholeGame", wholeGame(0), false, ""},
-        Case{"ForcedPass", gameWithAPass().first, false, ""},
-        Case{"MoveAfterAForcedPass", moveInsteadOfThePass(), false, "is no legal move"},
-        Case{"OpponentOpensWithoutAColourChoice", "\x09\x54", false, "byte 0 (0x09)"},
-        Case{"CellTakenAlready", "\x54\x54", false, "byte 1: cell 44 is already taken"},
-        Case{"ZeroByte", std::string("\x00\x54", 2), false, "byte 0: 0x00 names no cell"},
-        Case{"PassWhileHavingAMove", "\x54\x09", false, "byte 1: a pass while the side to move had a legal move"},
-        Case{"NoMeaning", "\x54\x8a", false, "byte 1: 0x8a names no cell"},
-        Case{"AfterTheEnd", wholeGame(0) + "\x09", false, "after the end of the game"}),
+    testing::Values(Case{"Empty", "", false, ""}, Case{"TwoMoves", "\x54\x53", false, ""},
+                    Case{"OpponentOpens", "\x09\x54", true, ""},
+                    Case{"WholeGame", wholeGame(0), false, ""},
+                    Case{"ForcedPass", gameWithAPass().first, false, ""},
+                    Case{"MoveAfterAForcedPass", moveInsteadOfThePass(), false, "is no legal move"},
+                    Case{"OpponentOpensWithoutAColourChoice", "\x09\x54", false, "byte 0 (0x09)"},
+                    Case{"CellTakenAlready", "\x54\x54", false, "byte 1: cell 44 is already taken"},
+                    Case{"ZeroByte", std::string("\x00\x54", 2), false,
+                         "byte 0: 0x00 names no cell"},
+                    Case{"PassWhileHavingAMove", "\x54\x09", false,
+                         "byte 1: a pass while the side to move had a legal move"},
+                    Case{"NoMeaning", "\x54\x8a", false, "byte 1: 0x8a names no cell"},
+                    Case{"AfterTheEnd", wholeGame(0) + "\x09", false, "after the end of the game"}),
     [](const testing::TestParamInfo<Case>& record) { return std::string(record.param.name); });
 
 TEST(RecordLegalityHex, DecodesTheStatesHexAndRefusesAnythingElse) {

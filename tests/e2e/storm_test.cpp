@@ -276,8 +276,8 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
         ASSERT_EQ(prompt["window"]["buttons"].size(), 2u) << summary(prompt);
         wait(0.3);
         tapControl(storm_->state()["window"]["buttons"][1]);
-        const JsonValue continued = waitFor(
-            [](const JsonValue& s) { return s["scene"].asString() == "game"; }, 2.0);
+        const JsonValue continued =
+            waitFor([](const JsonValue& s) { return s["scene"].asString() == "game"; }, 2.0);
         ASSERT_FALSE(continued.isNull())
             << "\"continue\" did not open the game; " << summary(storm_->state());
         EXPECT_EQ(continued["mode"].asInt(), 2);
@@ -293,9 +293,8 @@ class Storm : public E2eTest, public testing::WithParamInterface<StormRun> {
     std::string keepScript() const {
         const TouchStorm& storm = *storm_;
         const StormRun& run = GetParam();
-        const std::string file = "storm-seed" + std::to_string(seedOf(run)) + "-" +
-                                 frameText(run) + (run.classicAtStart ? "-classic" : "-modern") +
-                                 ".script";
+        const std::string file = "storm-seed" + std::to_string(seedOf(run)) + "-" + frameText(run) +
+                                 (run.classicAtStart ? "-classic" : "-modern") + ".script";
         std::ofstream out(file);
         out << "# reversi --headless --frame-size " << frameText(GetParam()) << " --seed "
             << seedOf(GetParam()) << " --script " << file << "\n# from a data folder "
@@ -341,8 +340,7 @@ TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
     const StormRun& run = GetParam();
     ProgramSession& session = startStorm();
     storm_ = std::make_unique<TouchStorm>(
-        session,
-        TouchStorm::Options{seedOf(run), eventsOf(run), run.frameWidth, run.frameHeight});
+        session, TouchStorm::Options{seedOf(run), eventsOf(run), run.frameWidth, run.frameHeight});
     TouchStorm& storm = *storm_;
     const std::string failure = storm.run(checkState);
 
@@ -367,17 +365,16 @@ TEST_P(Storm, LeavesAMenuThatAnswersAndOnlyLegalSavedGames) {
     const JsonValue mainPage = reachMainPage();
     if (mainPage.isNull()) {
         const std::string script = keepScript();
-        FAIL() << where << ": the main menu did not come back\n  state: "
-               << summary(storm.state()) << "\n  at the storm's end: "
-               << summary(storm.lastState()) << ", shown since event "
+        FAIL() << where << ": the main menu did not come back\n  state: " << summary(storm.state())
+               << "\n  at the storm's end: " << summary(storm.lastState()) << ", shown since event "
                << storm.lastScreenChangeEvent() << "\n  the whole script: " << script
                << "\n  this run alone: " << runAlone() << "\n  the program's errors:\n"
                << errorTail();
     }
     expectTheMenuAnswers(mainPage);
     if (HasFailure()) {
-        std::cout << "  the storm's script: " << keepScript() << "\n  this run alone: "
-                  << runAlone() << "\n";
+        std::cout << "  the storm's script: " << keepScript()
+                  << "\n  this run alone: " << runAlone() << "\n";
     }
     EXPECT_EQ(session.finish(), 0) << where << "\n" << errorTail();
 

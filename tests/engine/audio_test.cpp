@@ -3,8 +3,8 @@
 #include <stdlib.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <numbers>

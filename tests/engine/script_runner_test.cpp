@@ -112,10 +112,9 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
         << err.str();
     // Each event arrives between two frames: after frame 32, the tap's down; its up one
     // frame later. A click's down and up arrive together, before one frame.
-    EXPECT_EQ(touches,
-              (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 50,60",
-                                        "up 34 50,60", "down 35 30,40", "move 36 32,41",
-                                        "up 37 32,42", "down 38 1,1", "cancel 39 1,1"}));
+    EXPECT_EQ(touches, (std::vector<std::string>{"down 32 10,20", "up 33 10,20", "down 34 50,60",
+                                                 "up 34 50,60", "down 35 30,40", "move 36 32,41",
+                                                 "up 37 32,42", "down 38 1,1", "cancel 39 1,1"}));
     EXPECT_EQ(Director::getInstance()->getFrameCount(), 40u);
 }
 

@@ -209,7 +209,8 @@ INSTANTIATE_TEST_SUITE_P(
                       OutcomeCase{-1, "GAME_OVER", "UNKNOWN", " 4", kResultShown, true}),
     [](const ::testing::TestParamInfo<OutcomeCase>& param) {
         const int outcome = param.param.outcome;
-        return (outcome < 0 ? "OutcomeMinus" : "Outcome") + std::to_string(outcome < 0 ? -outcome : outcome);
+        return (outcome < 0 ? "OutcomeMinus" : "Outcome") +
+               std::to_string(outcome < 0 ? -outcome : outcome);
     });
 
 TEST_F(MiniPreviewTest, ScoreLabelsLineUpAfterTheTextsBeforeThem) {

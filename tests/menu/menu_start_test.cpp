@@ -284,7 +284,8 @@ TEST_P(SplashName, OnlyABareFileNameOfTheResourcesIsTaken) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostTexts, SplashName,
-    testing::Values(SplashCase{"RussianClassic", "default_classic_ru.png", true, "default_classic_ru.png"},
+    testing::Values(SplashCase{"RussianClassic", "default_classic_ru.png", true,
+                               "default_classic_ru.png"},
                     SplashCase{"Modern", "default_modern.png", false, "default_modern.png"},
                     SplashCase{"ParentFolders", "../../etc/passwd", true, "default_classic.png"},
                     SplashCase{"AbsolutePath", "/etc/passwd", false, "default_modern.png"},

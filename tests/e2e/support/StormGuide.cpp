@@ -208,7 +208,9 @@ std::string StormGuide::screenName(const JsonValue& state) {
     if (scene == "menu") {
         const int page = state["location"].asInt();
         name = "menu, " + theme + ", " +
-               (page == pageMain ? "main page" : page == pageThemes ? "theme page" : "match page");
+               (page == pageMain     ? "main page"
+                : page == pageThemes ? "theme page"
+                                     : "match page");
     } else if (scene == "game") {
         name = std::string("game, ") + theme + ", " + modeName(state["mode"].asInt());
     } else {

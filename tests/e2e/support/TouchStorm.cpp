@@ -22,8 +22,7 @@ std::string point(float x, float y) {
 
 bool themeGoalReached(const JsonValue& state, StormGuide::Goal goal) {
     const bool modern = state["skin"].asInt() == 0;
-    const bool themePage =
-        state["scene"].asString() == "menu" && state["location"].asInt() == 3;
+    const bool themePage = state["scene"].asString() == "menu" && state["location"].asInt() == 3;
     return themePage && ((goal == StormGuide::Goal::modernTheme && modern) ||
                          (goal == StormGuide::Goal::classicTheme && !modern));
 }
@@ -152,8 +151,8 @@ void TouchStorm::chooseGoal() {
     }
     // A game needs time to reach its end: the computer's turns take seconds, and many aimed
     // steps only wait for them.
-    const bool page = goal_ == StormGuide::Goal::classicTheme ||
-                      goal_ == StormGuide::Goal::modernTheme;
+    const bool page =
+        goal_ == StormGuide::Goal::classicTheme || goal_ == StormGuide::Goal::modernTheme;
     goalSteps_ = page ? 30 + below(60) : 150 + below(300);
 }
 
