@@ -33,6 +33,14 @@ class MenuStart : public MenuFixture {
         return -1;
     }
 
+    // A one-player game saved one move in, and its prompt opened from the main page.
+    bool openSavedGamePrompt(Theme theme) {
+        PlatformCalls::addCpuData(oneMove[0]);
+        showMainPage(theme);
+        tap(item(0));
+        return advanceUntil([this] { return windowOpen(); }, 0.6);
+    }
+
     void leaveGame() {
         ReversiGame::sharedInstance()->menuPressed(false);
         ASSERT_TRUE(advanceUntil([this] { return menuShown(); }, 1.0));
@@ -55,10 +63,7 @@ TEST_F(MenuStart, AModeWithoutASavedGameOpensAfterTheLeaveTransition) {
 }
 
 TEST_F(MenuStart, TheNewGameAnswerClosesTheWindowAndOpensAfterLongerAndFromTheStart) {
-    PlatformCalls::addCpuData(oneMove[0]);
-    showMainPage(Theme::modern);
-    tap(item(0));
-    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    ASSERT_TRUE(openSavedGamePrompt(Theme::modern));
     advance(0.4);
     tapNode(menu().windowButton1());
     const int frames = framesUntilGame();
@@ -120,10 +125,7 @@ TEST_F(MenuStart, TheModernFourthItemStartsALessonWithoutAskingEvenWithSavedGame
 }
 
 TEST_F(MenuStart, ADoubleTapOnAWindowButtonAnswersOnce) {
-    PlatformCalls::addCpuData(oneMove[0]);
-    showMainPage(Theme::classic);
-    tap(item(0));
-    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    ASSERT_TRUE(openSavedGamePrompt(Theme::classic));
     advance(0.4);
     takeSounds();
     takeLog();
@@ -163,10 +165,7 @@ TEST_F(MenuStart, ASecondItemTapWhileThePromptOpensDoesNothingAndThePromptStillA
 }
 
 TEST_F(MenuStart, TheClassicDiscsDoNotTurnUnderTheOpenPrompt) {
-    PlatformCalls::addCpuData(oneMove[0]);
-    showMainPage(Theme::classic);
-    tap(item(0));
-    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    ASSERT_TRUE(openSavedGamePrompt(Theme::classic));
     advance(0.4);
     takeSounds();
     for (TouchableSprite* disc : {menu().upperDisc(), menu().lowerDisc()}) {
@@ -190,10 +189,7 @@ TEST_F(MenuStart, ATapAsThePromptStartsToPopInAnswersNothing) {
 }
 
 TEST_F(MenuStart, AGameStartedPastAnOpenWindowClosesItSoThatTheMenuAnswersAfterTheGame) {
-    PlatformCalls::addCpuData(oneMove[0]);
-    showMainPage(Theme::modern);
-    tap(item(0));
-    ASSERT_TRUE(advanceUntil([this] { return windowOpen(); }, 0.6));
+    ASSERT_TRUE(openSavedGamePrompt(Theme::modern));
     RollMenu::sharedInstance()->createNewGame(false);
     ASSERT_GE(framesUntilGame(), 0);
     advance(1.0);
