@@ -3,9 +3,9 @@
 #include "app/General.h"
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
 
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();

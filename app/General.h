@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/Size.h"
-#include "engine/Vec2.h"
+#include "engine/base/Size.h"
+#include "engine/base/Vec2.h"
 
 // Values every screen of the game places its pictures by, fixed once at launch.
 class General {

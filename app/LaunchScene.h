@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Layer.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
+#include "engine/nodes/Layer.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Scene.h"
 
 // The launch screen: the splash picture of the stored theme and the player's language fades
 // in over 1.0 s, then the main menu cross-fades over it in 0.5 s.

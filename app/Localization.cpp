@@ -1,7 +1,7 @@
 #include "app/Localization.h"
 
 #include "app/HostBridge.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 std::string Localization::getString(std::string_view key) {
     HostBridge* host = HostBridge::installed();

@@ -3,7 +3,7 @@
 
 #include "app/HostBridge.h"
 #include "app/PlatformCalls.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 void PlatformCalls::OpenURL(const char* url) {
     if (url == nullptr) {

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color3B.h"
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/TextAlignment.h"
+#include "engine/base/Color3B.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Node.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/TextAlignment.h"
 #include "engine/actions/Action.h"
 
 // A text of several lines, shown as a stack of one TTF label per line with a line spacing of

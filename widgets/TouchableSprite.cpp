@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#include "engine/AffineTransform.h"
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/base/AffineTransform.h"
+#include "engine/runtime/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/base/Log.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/EaseOut.h"

@@ -4,13 +4,13 @@
 #include <functional>
 #include <string>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Rect.h"
-#include "engine/RefPtr.h"
-#include "engine/Size.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
-#include "engine/Vec2.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/base/Rect.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Size.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/input/Touch.h"
+#include "engine/base/Vec2.h"
 
 // The button of every screen: a sprite that takes touches through a listener of its own with a
 // fixed priority, decides by its own rules whether a touch is a tap, may show a lit (pressed)

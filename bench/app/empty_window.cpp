@@ -8,7 +8,7 @@
 // as soon as a program draws any picture at all.
 #include <SDL.h>
 
-#include "engine/backend/SdlWindowRenderer.h"
+#include "engine/backend/sdl/SdlWindowRenderer.h"
 
 #include <cstring>
 #include <vector>

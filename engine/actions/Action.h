@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/Ref.h"
-#include "engine/RefPtr.h"
+#include "engine/base/Ref.h"
+#include "engine/base/RefPtr.h"
 
 namespace engine {
 

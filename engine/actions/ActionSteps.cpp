@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "engine/Animation.h"
-#include "engine/Node.h"
+#include "engine/resources/Animation.h"
+#include "engine/nodes/Node.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/CallFuncN.h"

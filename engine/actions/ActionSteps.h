@@ -4,9 +4,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Color3B.h"
-#include "engine/RefPtr.h"
-#include "engine/Vec2.h"
+#include "engine/base/Color3B.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/FiniteTimeAction.h"

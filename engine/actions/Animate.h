@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Animation.h"
+#include "engine/resources/Animation.h"
 #include "engine/actions/ActionInterval.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

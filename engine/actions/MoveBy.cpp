@@ -1,6 +1,6 @@
 #include "engine/actions/MoveBy.h"
 
-#include "engine/Node.h"
+#include "engine/nodes/Node.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/actions/Place.h"
 
-#include "engine/Node.h"
+#include "engine/nodes/Node.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Vec2.h"
+#include "engine/base/Vec2.h"
 #include "engine/actions/ActionInstant.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 
 #include "app/HostBridge.h"
 #include "app/HostHooks.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "hosts/android/JniHost.h"
 
 extern "C" {

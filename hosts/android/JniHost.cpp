@@ -2,7 +2,7 @@
 
 #include <type_traits>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "hosts/android/Utf16Text.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "hosts/desktop/WebAddress.h"
 
 std::unique_ptr<DesktopHost> DesktopHost::create(const std::filesystem::path& resourcesDir,

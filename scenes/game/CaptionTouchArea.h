@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 #include "widgets/TouchableSprite.h"
 
 // Widens a button's touch area, where needed, until it covers its caption's whole word with a

@@ -1,6 +1,6 @@
 #include "scenes/game/NameHalo.h"
 
-#include "engine/Color3B.h"
+#include "engine/base/Color3B.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 
 #include <array>
 
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Node.h"
+#include "engine/base/RefPtr.h"
 
 // A soft rim of the other brightness around a player's name: on the classic theme's dark felt a
 // name in black could hardly be read, and one in white gains depth. It lies behind the name as

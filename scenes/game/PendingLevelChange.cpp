@@ -4,7 +4,7 @@
 
 #include "app/PlatformCalls.h"
 #include "core/CpuLevels.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 
 namespace {

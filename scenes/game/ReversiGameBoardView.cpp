@@ -1,8 +1,8 @@
 // The look and sound of the board: discs appearing and turning over, the disc sound of rising
 // pitch, the ripple under every touch, the score indicator and the pressed look of buttons.
 #include "core/RandomBitSource.h"
-#include "engine/AudioEngine.h"
-#include "engine/Sprite.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"

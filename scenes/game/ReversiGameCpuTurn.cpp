@@ -4,7 +4,7 @@
 #include "core/CpuOpponent.h"
 #include "core/MoveByte.h"
 #include "core/RandomBitSource.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"

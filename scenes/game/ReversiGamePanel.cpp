@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "app/Localization.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/CaptionTouchArea.h"
 #include "scenes/game/PlayerName.h"

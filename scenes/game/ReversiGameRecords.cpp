@@ -4,7 +4,7 @@
 #include "app/PlatformCalls.h"
 #include "core/CpuLevels.h"
 #include "core/MoveRecord.h"
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"

@@ -3,10 +3,10 @@
 // the menu and undo buttons, and restyles the panel's labels, which survive the change.
 #include <cstdio>
 
-#include "engine/Animation.h"
-#include "engine/Log.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/resources/Animation.h"
+#include "engine/base/Log.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"

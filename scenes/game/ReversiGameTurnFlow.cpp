@@ -2,7 +2,7 @@
 // recorded move, applying a move, the indicator settling, passes and the end of a game.
 #include "app/PlatformCalls.h"
 #include "core/MoveByte.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/Localization.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"

@@ -2,8 +2,8 @@
 
 #include <functional>
 
-#include "engine/Label.h"
-#include "engine/RefPtr.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/RefPtr.h"
 
 // The line under the board that tells the player the game cannot be saved just now (a full
 // disk, a store held by another program). The game goes on with its record kept in memory;

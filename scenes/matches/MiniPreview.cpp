@@ -7,11 +7,11 @@
 
 #include "app/Localization.h"
 #include "core/MoveRecord.h"
-#include "engine/Color4B.h"
-#include "engine/Director.h"
-#include "engine/Log.h"
-#include "engine/PrimitiveTriangles.h"
-#include "engine/Renderer.h"
+#include "engine/base/Color4B.h"
+#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
+#include "engine/render/PrimitiveTriangles.h"
+#include "engine/render/Renderer.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/menu/MainMenu.h"
 

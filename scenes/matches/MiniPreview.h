@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color3B.h"
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
-#include "engine/Vec2.h"
+#include "engine/base/Color3B.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Node.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/base/Vec2.h"
 
 // One tile of the match list: a 144 × 144 thumbnail of a match's board drawn with primitive
 // shapes over a frame picture, with the disc counts, the opponent's name and the match's state

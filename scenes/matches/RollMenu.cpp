@@ -2,8 +2,8 @@
 // theme, restyled with the menu's theme.
 #include "scenes/matches/RollMenu.h"
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/menu/MainMenu.h"
 

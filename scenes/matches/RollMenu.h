@@ -5,14 +5,14 @@
 #include <unordered_set>
 #include <vector>
 
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
-#include "engine/Vec2.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/input/Touch.h"
+#include "engine/base/Vec2.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/ScrollFling.h"
 #include "widgets/TouchableSprite.h"

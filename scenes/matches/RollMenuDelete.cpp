@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Localization.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/EaseOut.h"
 #include "engine/actions/MoveTo.h"
 #include "scenes/matches/GameCenter.h"

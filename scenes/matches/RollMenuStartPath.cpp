@@ -1,6 +1,6 @@
 // The way into a game and back: every mode's game is opened here, after the menu has had the
 // time to fade its page out.
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <utility>
 
-#include "engine/Director.h"
-#include "engine/Log.h"
+#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MatchOrder.h"
 #include "scenes/matches/RollMenu.h"

@@ -6,14 +6,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Animation.h"
-#include "engine/Label.h"
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Touch.h"
+#include "engine/resources/Animation.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/input/Touch.h"
 #include "scenes/menu/ReversiGameMode.h"
 #include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"

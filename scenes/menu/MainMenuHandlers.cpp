@@ -1,7 +1,7 @@
 // What the menu's controls do: starting a mode, changing pages, and the link and service
 // buttons.
 #include "app/PlatformCalls.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/RollMenu.h"

@@ -1,7 +1,7 @@
 // Moving between the menu's pages: which texts each page shows, the transitions between them,
 // button locking while they run, and the tappable discs of the classic theme.
 #include "app/Localization.h"
-#include "engine/AudioEngine.h"
+#include "engine/audio/AudioEngine.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"

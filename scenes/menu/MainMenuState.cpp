@@ -5,8 +5,8 @@
 #include <utility>
 
 #include "app/Localization.h"
-#include "engine/AudioEngine.h"
-#include "engine/Director.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Director.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // The animated theme switch of the theme page: a preview of the other theme's page zooms out
 // of the tapped picture until it fills the screen, then the new theme is built in its place.
 #include "app/Localization.h"
-#include "engine/AudioEngine.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"

@@ -1,6 +1,6 @@
 // The menu's modal message window: the shared window with the menu's own extras (the maker's
 // logo, the promotions and the share buttons), swallowing every touch around it while open.
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"

@@ -4,9 +4,9 @@
 #include <string>
 #include <utility>
 
-#include "engine/Color3B.h"
-#include "engine/Label.h"
-#include "engine/RefPtr.h"
+#include "engine/base/Color3B.h"
+#include "engine/nodes/Label.h"
+#include "engine/base/RefPtr.h"
 #include "widgets/TouchableSprite.h"
 
 namespace engine {

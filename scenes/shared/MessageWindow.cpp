@@ -3,7 +3,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 #include "engine/actions/ActionSteps.h"
 
 using namespace engine::steps;

@@ -4,11 +4,11 @@
 #include <functional>
 #include <string>
 
-#include "engine/Label.h"
-#include "engine/Node.h"
-#include "engine/RefPtr.h"
-#include "engine/Sprite.h"
-#include "engine/Vec2.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Node.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/base/Vec2.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
 

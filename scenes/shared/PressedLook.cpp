@@ -1,6 +1,6 @@
 #include "scenes/shared/PressedLook.h"
 
-#include "engine/Node.h"
+#include "engine/nodes/Node.h"
 #include "engine/actions/ActionSteps.h"
 
 using namespace engine::steps;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/HostBridge.h"
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 namespace {
 

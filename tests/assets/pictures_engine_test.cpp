@@ -4,11 +4,11 @@
 
 #include <string>
 
-#include "engine/FileUtils.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Log.h"
-#include "engine/Sprite.h"
-#include "engine/SpriteFrameCache.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "tools/atlas/Manifest.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Image.h"
-#include "engine/backend/SdlImageCodec.h"
+#include "engine/resources/Image.h"
+#include "engine/backend/sdl/SdlImageCodec.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "tests/e2e/support/E2eTest.h"
 

@@ -11,14 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioEngine.h"
-#include "engine/Backend.h"
-#include "engine/Engine.h"
-#include "engine/FileUtils.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Log.h"
-#include "engine/Resampler.h"
-#include "engine/backend/SdlAudioBackend.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/runtime/Backend.h"
+#include "engine/runtime/Engine.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/base/Log.h"
+#include "engine/audio/Resampler.h"
+#include "engine/backend/sdl/SdlAudioBackend.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/HeadlessSession.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
-#include "engine/Touch.h"
+#include "engine/runtime/Director.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/Texture2D.h"
+#include "engine/input/Touch.h"
 #include "engine/actions/MoveBy.h"
 #include "tests/engine/support/EngineTestSupport.h"
 

@@ -7,14 +7,14 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Backend.h"
-#include "engine/Director.h"
-#include "engine/Engine.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/runtime/Backend.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/Texture2D.h"
 #include "tests/engine/support/ForwardingDevice.h"
 
 using namespace engine;

@@ -3,11 +3,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/Layer.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/nodes/Layer.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/actions/MoveBy.h"
 #include "tests/engine/support/EngineTestSupport.h"
 #include "tests/engine/support/FrameClockFixture.h"

@@ -4,16 +4,16 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/Director.h"
-#include "engine/DrawNode.h"
-#include "engine/Engine.h"
-#include "engine/HeadlessSession.h"
-#include "engine/ImageCodec.h"
-#include "engine/LayerColor.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/nodes/DrawNode.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/Texture2D.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;

@@ -4,9 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/MemorySettingsStore.h"
+#include "engine/runtime/Engine.h"
+#include "engine/base/Log.h"
+#include "engine/storage/MemorySettingsStore.h"
 
 using namespace engine;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "engine/Director.h"
-#include "engine/HeadlessSession.h"
-#include "engine/LayerColor.h"
-#include "engine/Scene.h"
-#include "engine/Sprite.h"
-#include "engine/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/Texture2D.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;

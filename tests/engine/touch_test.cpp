@@ -4,14 +4,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/EventDispatcher.h"
-#include "engine/EventListenerTouchOneByOne.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Layer.h"
-#include "engine/Log.h"
-#include "engine/Node.h"
-#include "engine/Scene.h"
-#include "engine/Touch.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/nodes/Layer.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Node.h"
+#include "engine/nodes/Scene.h"
+#include "engine/input/Touch.h"
 #include "tests/engine/support/FrameClockFixture.h"
 
 using namespace engine;

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Log.h"
+#include "engine/base/Log.h"
 
 // The engine's log lines written while a test runs; lines from before it are dropped.
 class RecordedLog {

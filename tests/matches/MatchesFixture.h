@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/HeadlessSession.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/Vec2.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Scene.h"
+#include "engine/base/Vec2.h"
 #include "tests/matches/ScriptedMatchService.h"
 
 class MainMenu;

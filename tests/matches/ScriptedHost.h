@@ -5,8 +5,8 @@
 
 #include "app/HostBridge.h"
 #include "app/PlatformCalls.h"
-#include "engine/Engine.h"
-#include "engine/FileUtils.h"
+#include "engine/runtime/Engine.h"
+#include "engine/resources/FileUtils.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "scenes/matches/GameCenter.h"
 #include "tests/matches/ScriptedMatchService.h"

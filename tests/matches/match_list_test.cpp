@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Label.h"
+#include "engine/nodes/Label.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"

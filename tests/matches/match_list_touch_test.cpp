@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/AudioEngine.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "engine/audio/AudioEngine.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"

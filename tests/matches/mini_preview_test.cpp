@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Color3B.h"
-#include "engine/Label.h"
-#include "engine/LayerColor.h"
+#include "engine/base/Color3B.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/LayerColor.h"
 #include "scenes/matches/MiniPreview.h"
 #include "tests/matches/MatchesFixture.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/SeededRandomBitSource.h"
-#include "engine/Vec2.h"
+#include "engine/base/Vec2.h"
 #include "scenes/menu/MainMenu.h"
 
 // Boots the real engine headless (640 x 1136 design points, a fixed frame step of 1/60 s), a

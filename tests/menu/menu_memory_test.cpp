@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/LaunchScene.h"
-#include "engine/Director.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/TextureCache.h"
 #include "tests/menu/MenuFixture.h"
 
 namespace {

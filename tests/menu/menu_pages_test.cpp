@@ -4,7 +4,7 @@
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
 #include "tests/menu/MenuFixture.h"

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "core/SeededRandomBitSource.h"
-#include "engine/Color4B.h"
-#include "engine/Image.h"
-#include "engine/RefPtr.h"
-#include "engine/Scene.h"
-#include "engine/Vec2.h"
+#include "engine/base/Color4B.h"
+#include "engine/resources/Image.h"
+#include "engine/base/RefPtr.h"
+#include "engine/nodes/Scene.h"
+#include "engine/base/Vec2.h"
 #include "hosts/desktop/LanguageChoice.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/ReversiGameMode.h"

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <string>
 
-#include "engine/Director.h"
-#include "engine/EventDispatcher.h"
-#include "engine/Image.h"
-#include "engine/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/resources/Image.h"
+#include "engine/resources/Texture2D.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"

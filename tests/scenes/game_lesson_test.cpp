@@ -8,7 +8,7 @@
 #include <string>
 
 #include "app/Localization.h"
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameSceneFixture.h"
 

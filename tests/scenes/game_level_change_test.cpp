@@ -8,8 +8,8 @@
 #include <string>
 #include <tuple>
 
-#include "engine/Director.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"

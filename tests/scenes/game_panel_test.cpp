@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/Localization.h"
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"

@@ -7,8 +7,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/Director.h"
-#include "engine/Image.h"
+#include "engine/runtime/Director.h"
+#include "engine/resources/Image.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"
 

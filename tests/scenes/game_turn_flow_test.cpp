@@ -8,7 +8,7 @@
 #include "core/CpuOpponent.h"
 #include "core/MoveRecord.h"
 #include "core/SeededRandomBitSource.h"
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"

@@ -10,7 +10,7 @@
 
 #include "app/Localization.h"
 #include "core/Board.h"
-#include "engine/Director.h"
+#include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "tests/scenes/GameRecords.h"
 #include "tests/scenes/GameSceneFixture.h"

@@ -7,7 +7,7 @@
 
 #include "core/MoveRecord.h"
 #include "core/RecordCheck.h"
-#include "engine/Engine.h"
+#include "engine/runtime/Engine.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "scenes/game/SaveNotice.h"
 #include "tests/app/StoreLock.h"

@@ -5,14 +5,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/Director.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Image.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
-#include "engine/SpriteFrame.h"
-#include "engine/SpriteFrameCache.h"
-#include "engine/Texture2D.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/resources/Image.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Scene.h"
+#include "engine/resources/SpriteFrame.h"
+#include "engine/resources/SpriteFrameCache.h"
+#include "engine/resources/Texture2D.h"
 
 // A running scene on the headless loop (640 x 1136 design points, 60 frames a second) with a
 // few plain pictures registered as frames, for the widgets to be put on and touched.

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/FileUtils.h"
-#include "engine/FontMap.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/FontMap.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
 #include "tests/widgets/WidgetStage.h"

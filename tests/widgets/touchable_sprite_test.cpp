@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/BlendMode.h"
-#include "engine/Engine.h"
-#include "engine/FileUtils.h"
-#include "engine/ImageCodec.h"
-#include "engine/Log.h"
+#include "engine/render/BlendMode.h"
+#include "engine/runtime/Engine.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/base/Log.h"
 #include "tests/widgets/WidgetStage.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <random>
 #include <system_error>
 
-#include "engine/Engine.h"
-#include "engine/ImageCodec.h"
+#include "engine/runtime/Engine.h"
+#include "engine/resources/ImageCodec.h"
 
 namespace enginetest {
 

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/Color4B.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Image.h"
+#include "engine/base/Color4B.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/resources/Image.h"
 
 namespace enginetest {
 

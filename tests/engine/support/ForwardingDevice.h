@@ -3,7 +3,7 @@
 #include <memory>
 #include <utility>
 
-#include "engine/RenderDevice.h"
+#include "engine/render/RenderDevice.h"
 
 namespace enginetest {
 

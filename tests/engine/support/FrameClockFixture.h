@@ -4,10 +4,10 @@
 
 #include <memory>
 
-#include "engine/Director.h"
-#include "engine/HeadlessSession.h"
-#include "engine/Log.h"
-#include "engine/Scene.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/HeadlessSession.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Scene.h"
 
 namespace enginetest {
 

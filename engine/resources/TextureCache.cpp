@@ -1,0 +1,124 @@
+#include "engine/resources/TextureCache.h"
+
+#include "engine/runtime/Engine.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/base/Log.h"
+
+namespace engine {
+
+RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (path.empty()) {
+        log("TextureCache: picture '%s' not found", fileName.c_str());
+        return nullptr;
+    }
+    return addImageAtPath(path);
+}
+
+RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
+    auto it = textures_.find(path);
+    if (it != textures_.end()) {
+        if (it->second->isUnloaded()) {
+            // Loaded again now, not in the middle of the first frame that draws it.
+            it->second->handle();
+        }
+        return it->second;
+    }
+    ImageCodec* codec = Engine::imageCodec();
+    if (codec == nullptr) {
+        log("TextureCache: no backend is running; picture '%s' not loaded", path.c_str());
+        return nullptr;
+    }
+    Image image;
+    auto prefetched = pending_.find(path);
+    if (prefetched != pending_.end()) {
+        std::optional<Image> read = prefetched->second.get();
+        pending_.erase(prefetched);
+        if (read) {
+            image = std::move(*read);
+        }
+    }
+    std::string error;
+    if (image.empty() && !codec->load(path, image, error)) {
+        log("TextureCache: cannot load picture '%s': %s", path.c_str(), error.c_str());
+        return nullptr;
+    }
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, path);
+    if (texture) {
+        textures_[path] = texture;
+    }
+    return texture;
+}
+
+void TextureCache::prefetchImage(const std::string& fileName) {
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    if (!path.empty()) {
+        prefetchImageAtPath(path);
+    }
+}
+
+void TextureCache::prefetchImageAtPath(const std::string& path) {
+    ImageCodec* codec = Engine::imageCodec();
+    if (codec == nullptr || textures_.count(path) != 0 || pending_.count(path) != 0) {
+        return;
+    }
+    // The codec outlives the worker: removeAllTextures waits for it before the backend goes.
+    pending_[path] = std::async(std::launch::async, [codec, path]() -> std::optional<Image> {
+        std::optional<Image> image(std::in_place);
+        std::string error;
+        if (!codec->load(path, *image, error)) {
+            image.reset();
+        }
+        codec->endWorkerThread();
+        return image;
+    });
+}
+
+RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) const {
+    auto it = textures_.find(fileName);
+    if (it != textures_.end()) {
+        return it->second;
+    }
+    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    it = textures_.find(path);
+    return it != textures_.end() ? it->second : nullptr;
+}
+
+void TextureCache::removeTexture(const Texture2D* texture) {
+    for (auto it = textures_.begin(); it != textures_.end(); ++it) {
+        if (it->second.get() == texture) {
+            textures_.erase(it);
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& fileNameOrPath) {
+    if (textures_.erase(fileNameOrPath) == 0) {
+        textures_.erase(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+    }
+}
+
+void TextureCache::unloadTextureForKey(const std::string& fileNameOrPath) {
+    auto it = textures_.find(fileNameOrPath);
+    if (it == textures_.end()) {
+        it = textures_.find(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+    }
+    if (it == textures_.end()) {
+        return;
+    }
+    if (it->second->referenceCount() == 1) {
+        textures_.erase(it);
+    } else {
+        it->second->unload();
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    textures_.clear();
+    // Each future waits for its worker as it goes.
+    pending_.clear();
+}
+
+}  // namespace engine
