@@ -26,6 +26,13 @@ HeadlessSession::HeadlessSession(Options options) {
         backend_ = createSdlWindowBackend(window);
     } else {
         backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+        if (backend_ && options.makeRenderDevice) {
+            backend_->render = options.makeRenderDevice(options.frameWidth, options.frameHeight);
+            if (!backend_->render) {
+                log("Headless: the chosen render device does not start");
+                backend_.reset();
+            }
+        }
     }
     if (backend_) {
         Engine::installBackend(backend_.get());
