@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -24,6 +25,10 @@ class HeadlessSession {
         // of the off-screen picture: a scripted run that costs what a player's run costs (for
         // measuring). The frame clock stays fixed.
         bool inWindow = false;
+        // Makes the device the off-screen frames are drawn with instead of the software
+        // renderer (the GLES2 device on an EGL pbuffer, say); null from it means the session
+        // does not start. Pictures, type and sound stay the software backend's.
+        std::function<std::unique_ptr<RenderDevice>(int width, int height)> makeRenderDevice = {};
     };
 
     // The software renderer's off-screen frame (or a window): these two are SDL's and come
