@@ -26,8 +26,8 @@
 #include "engine/base/Log.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "hosts/desktop/DesktopHost.h"
-#include "hosts/desktop/DesktopProgramCommands.h"
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/GameScriptCommands.h"
+#include "hosts/common/LanguageChoice.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -111,7 +111,7 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     run.frameHeight = frame.height;
     run.inWindow = options.scriptInWindow;
     run.addCommands = [](engine::ScriptRunner& runner) {
-        DesktopProgramCommands::registerCommands(runner);
+        GameScriptCommands::registerCommands(runner);
     };
     return engine::runHeadless(application, run, *script, out, err);
 }
