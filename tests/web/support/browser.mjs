@@ -136,6 +136,25 @@ export class GamePage {
     return JSON.parse(text);
   }
 
+  // Waits until `select(state)` has kept its value for `quiet` ms (an animation has ended).
+  async waitForSteadyState(select, { quiet = 400, timeout = 10000, what = "the state to settle" } = {}) {
+    const deadline = Date.now() + timeout;
+    let value = select(await this.state());
+    let since = Date.now();
+    while (Date.now() - since < quiet) {
+      if (Date.now() > deadline) {
+        throw new TimeoutError(`timed out waiting for ${what}; last: ${value}`);
+      }
+      await new Promise((resolve) => setTimeout(resolve, 50));
+      const now = select(await this.state());
+      if (now !== value) {
+        value = now;
+        since = Date.now();
+      }
+    }
+    return value;
+  }
+
   // Waits until no frame has been drawn for `quiet` ms: the picture stands still.
   async waitForStillPicture({ quiet = 600, timeout = 15000 } = {}) {
     const deadline = Date.now() + timeout;

@@ -9,8 +9,8 @@ const windowSettleMs = 500;
 const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const modes = {
-  onePlayer: { item: 0, mode: 1, record: "cpuData" },
-  profy: { item: 2, mode: 4, record: "profyData" },
+  onePlayer: { item: 0, mode: 1, record: "cpuData", prompt: "ONE_PLAYER_GAME_TITLE" },
+  profy: { item: 2, mode: 4, record: "profyData", prompt: "PROFY_PLAYER_GAME_TITLE" },
 };
 
 // From the main menu: touches the mode's item and answers the window that opens (a colour
