@@ -347,4 +347,15 @@ void GameScriptCommands::registerCommands(engine::ScriptRunner& runner) {
         context.out.flush();
         return true;
     });
+    // The host's web page opener, as the menu's links reach it: no control of the game sends
+    // an address of its own choosing, so tests of the opener's checks come through here.
+    runner.registerCommand("open", [](const std::vector<std::string>& arguments,
+                                      engine::ScriptRunner::Context&, std::string& error) {
+        if (arguments.size() != 1) {
+            error = "usage: open ADDRESS";
+            return false;
+        }
+        PlatformCalls::OpenURL(arguments[0].c_str());
+        return true;
+    });
 }
