@@ -130,6 +130,29 @@ describe("installing the page", () => {
   });
 });
 
+describe("the host's web page opener", () => {
+  test("refuses javascript: and file: addresses and opens web pages in a new tab with no opener", async () => {
+    await withGame(site.url, "desktop", async (game, browser) => {
+      const created = [];
+      browser.on("targetcreated", (target) => created.push(target.url()));
+      const open = (address) => game.page.evaluate((line) => window.reversi.run(line), `open ${address}`);
+      for (const address of ["javascript:window.top.opened=1", "JavaScript:window.top.opened=2",
+                             "file:///etc/passwd", "data:text/html,<script>opener.opened=3</script>",
+                             "opened.html"]) {
+        await open(address);
+      }
+      const page = `${site.url}opened.html?from=reversi`;
+      const target = browser.waitForTarget((t) => t.url() === page, { timeout: 10000 });
+      await open(page);
+      const tab = await (await target).page();
+      assert.equal(await tab.evaluate(() => window.opener), null, "the new tab can reach the game");
+      assert.deepEqual(created, [page], "only the web page was opened");
+      assert.equal(await game.page.evaluate(() => window.opened), undefined);
+      assert.equal((await game.state()).scene !== undefined, true, "the game goes on");
+    });
+  });
+});
+
 describe("a browser without WebGL", () => {
   test("says so in the browser's language instead of a blank page", async () => {
     for (const { language, words } of [{ language: "en-US", words: /WebGL/ },
