@@ -134,7 +134,11 @@ describe("the host's web page opener", () => {
   test("refuses javascript: and file: addresses and opens web pages in a new tab with no opener", async () => {
     await withGame(site.url, "desktop", async (game, browser) => {
       const created = [];
-      browser.on("targetcreated", (target) => created.push(target.url()));
+      browser.on("targetcreated", (target) => {
+        if (target.type() === "page") {
+          created.push(target.url());
+        }
+      });
       const open = (address) => game.page.evaluate((line) => window.reversi.run(line), `open ${address}`);
       for (const address of ["javascript:window.top.opened=1", "JavaScript:window.top.opened=2",
                              "file:///etc/passwd", "data:text/html,<script>opener.opened=3</script>",
