@@ -5,25 +5,15 @@
 #include "engine/resources/ImageCodec.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/backend/sdl/SdlBackendFactory.h"
 
 namespace engine {
 
-HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
-
-HeadlessSession::HeadlessSession(Options options) {
+HeadlessSession::HeadlessSession(std::unique_ptr<Backend> backend) {
     if (Engine::backend() != nullptr) {
         log("Headless: another loop is running; this session does not start");
         return;
     }
-    if (options.inWindow) {
-        DesktopOptions window;
-        window.width = options.frameWidth;
-        window.height = options.frameHeight;
-        backend_ = createSdlWindowBackend(window);
-    } else {
-        backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
-    }
+    backend_ = std::move(backend);
     if (backend_) {
         Engine::installBackend(backend_.get());
         Director::getInstance()->setUsesFrameClockForTime(true);
@@ -45,18 +35,7 @@ void HeadlessSession::stepFrame() {
 }
 
 Image HeadlessSession::captureFrame() {
-    Image image;
-    if (!backend_) {
-        return image;
-    }
-    Director::getInstance()->redraw();
-    if (backend_->render->readPixels(image)) {
-        // What a screen shows is opaque, whatever blending left in the alpha channel.
-        for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
-            image.pixels[i] = 255;
-        }
-    }
-    return image;
+    return backend_ ? ScriptSession::captureFrame(*backend_->render) : Image();
 }
 
 bool HeadlessSession::saveScreenshot(const std::string& path, std::string& error) {

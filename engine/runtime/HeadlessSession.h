@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -25,15 +26,23 @@ class HeadlessSession final : public ScriptSession {
         // of the off-screen picture: a scripted run that costs what a player's run costs (for
         // measuring). The frame clock stays fixed.
         bool inWindow = false;
+        // Makes the device the off-screen frames are drawn with instead of the software
+        // renderer (the GLES2 device on an EGL pbuffer, say); null from it means the session
+        // does not start. Pictures, type and sound stay the software backend's.
+        std::function<std::unique_ptr<RenderDevice>(int width, int height)> makeRenderDevice = {};
     };
 
+    // The software renderer's off-screen frame (or a window): these two are SDL's and come
+    // with reversi_engine_sdl (engine/backend/sdl/SdlHeadlessSession.cpp).
     HeadlessSession();
     explicit HeadlessSession(Options options);
+    // Any backend a host brings (null when it could not be made: nothing works then).
+    explicit HeadlessSession(std::unique_ptr<Backend> backend);
     ~HeadlessSession() override;
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    // False when SDL could not start (logged); nothing works then.
+    // False when the backend could not start (logged); nothing works then.
     bool isReady() const { return static_cast<bool>(backend_); }
 
     // Advances and draws one frame.
