@@ -5,7 +5,7 @@
 #   cmake -DSITE_DIR=build-web/site -DICONS_DIR=build/web-icons -P hosts/web/page/assemble-site.cmake
 #
 # ICONS_DIR is the folder the native asset build draws the icons into (target
-# reversi_web_icons).
+# reversi_web_icons; built with the resources).
 cmake_minimum_required(VERSION 3.20)
 foreach(variable SITE_DIR ICONS_DIR)
   if(NOT DEFINED ${variable} OR "${${variable}}" STREQUAL "")
