@@ -7,7 +7,7 @@ import { writeFile } from "node:fs/promises";
 import path from "node:path";
 import os from "node:os";
 import { serveSite, withGame } from "./support/fixture.mjs";
-import { answerWindow, modes, openMode, playToTheEnd, yourMoveNow } from "./support/player.mjs";
+import { answerWindow, modes, openMode, playMove, playToTheEnd, yourMoveNow } from "./support/player.mjs";
 import { nativeShot } from "./support/native.mjs";
 import { comparePictures, differencePicture } from "./support/picture.mjs";
 import { stringTable } from "./support/texts.mjs";
@@ -96,7 +96,6 @@ for (const { viewport, mode, level } of cases) {
           ? { ...game.viewport, width: game.viewport.height, height: game.viewport.width }
           : { ...game.viewport, width: 700, height: 1000 };
         await game.page.setViewport(turned);
-        await game.waitForState(() => true);
         const canvas = await game.page.waitForFunction(
           (w, h) => document.getElementById("game").width === w && document.getElementById("game").height === h,
           { timeout: 5000 }, Math.round(turned.width * turned.deviceScaleFactor),
@@ -128,7 +127,7 @@ for (const { viewport, mode, level } of cases) {
       await withGame(site.url, viewport, async (game) => {
         let state = await startAsBlack(game, mode);
         for (let move = 0; move < 4; ++move) {
-          await game.touchCell(state, state.game.variantArr[state.game.variantArr.length - 1]);
+          await playMove(game, state, mode, state.game.variantArr[state.game.variantArr.length - 1]);
           state = await game.waitForState(yourMoveNow, { what: `the player's move ${move + 2}` });
         }
         const record = state.store[mode.record];
@@ -160,15 +159,15 @@ for (const { viewport, mode, level } of cases) {
         let state = await game.waitForState((s) => s.scene === "game" && s.game.inputEnabled &&
                                             !s.window.open, { what: "the two-player game" });
         const cells = [];
-        for (let move = 0; move < 6; ++move) {
+        for (let move = 1; move <= 6; ++move) {
           const legal = state.game.variantArr;
           const cell = legal[Math.floor(legal.length / 2)];
           cells.push(cell);
           await game.touchCell(state, cell);
-          const discs = state.game.discs.length;
-          state = await game.waitForState((s) => s.game.discs.length > discs && s.game.inputEnabled &&
-                                          !s.game.moveInProgress && !s.window.open,
-                                          { what: `move ${move + 1} of the two-player game` });
+          state = await game.waitForState((s) => s.store.twolayersData.length === 2 * move &&
+                                          s.game.inputEnabled && !s.game.moveInProgress &&
+                                          s.game.variantArr.length > 0 && !s.window.open,
+                                          { what: `move ${move} of the two-player game` });
         }
         await game.waitForSteadyState((s) => JSON.stringify(s.game.indicator),
                                       { what: "the score indicator to settle" });

@@ -39,6 +39,17 @@ export function yourMoveNow(state) {
          !g.moveInProgress && g.variantArr.length > 0;
 }
 
+// Touches `cell` in a game against the computer and waits until the computer has answered
+// (its move or its pass is in the record) or the game is over.
+export async function playMove(game, state, mode, cell) {
+  const before = recordBytes(state.store[mode.record]).length;
+  await game.touchCell(state, cell);
+  await game.waitForState((s) => s.game.gameOver || recordBytes(s.store[mode.record]).length > before,
+                          { timeout: 5000, what: `the touched cell ${cell} to be recorded` });
+  return game.waitForState((s) => s.game.gameOver || recordBytes(s.store[mode.record]).length >= before + 2,
+                           { timeout: 15000, what: `the computer's answer to ${cell}` });
+}
+
 // Plays the player's moves by touch until the game ends, checking every computer move in the
 // record against the best moves of `level`. Answers the state showing the result and the
 // moves made.
@@ -93,10 +104,7 @@ export async function playToTheEnd(game, mode, { level, timeout = 300000, pick =
       continue;
     }
     const cell = pick(state.game.variantArr);
-    const discs = state.game.discs.length;
-    await game.touchCell(state, cell);
     tapped.add(cell);
-    await game.waitForState((s) => s.game.discs.length > discs || s.game.moveInProgress,
-                            { timeout: 5000, what: `the touched cell ${cell} to take a disc` });
+    await checkRecord(await playMove(game, state, mode, cell));
   }
 }
