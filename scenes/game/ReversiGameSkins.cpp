@@ -10,6 +10,7 @@
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
+#include "scenes/menu/MainMenu.h"
 
 namespace {
 
@@ -294,7 +295,16 @@ void ReversiGame::buildSkinButtons() {
     menuButton_ = makeButton(menuCaption_.get());
     if (menuButton_) {
         menuButton_->setPosition(menuCaption_->getPosition());
-        menuButton_->setEndedAction([this](engine::Node*) { menuPressed(false); });
+        menuButton_->setEndedAction([this](engine::Node*) {
+            // A lesson keeps nothing: it is left as its end window leaves it, a window that is
+            // open (the colour choice) closing quietly under the caption's one tap.
+            if (MainMenu::getReversiLocation() == reversi_lesson && windowIsOpen()) {
+                MainMenu::playTapSound();
+                menuPressed(true);
+            } else {
+                menuPressed(false);
+            }
+        });
         menuButton_->setStatus(false);
         addChild(menuButton_, 1, menuButtonTag);
     }
