@@ -37,6 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const engine::Size design = General::designResolutionFor(frame.width, frame.height);
     director->setDesignResolutionSize(design.width, design.height,
                                       engine::ResolutionPolicy::showAll);
+    // The scenes' backgrounds go on into the bars of a screen of another shape.
+    director->setFullBleed(true);
 
     General::windowSize = director->getWinSize();
     General::centerPoint = {General::windowSize.width * 0.5f, General::windowSize.height * 0.5f};

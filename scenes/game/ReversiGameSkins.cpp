@@ -11,6 +11,7 @@
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
+#include "scenes/shared/FullBleed.h"
 
 namespace {
 
@@ -146,6 +147,12 @@ void ReversiGame::buildClassicSkin() {
     };
     classicBackground_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 1);
     classicCover_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 4);
+    // The felt goes on into the bars of a taller or wider screen.
+    for (engine::Sprite* felt : {classicBackground_.get(), classicCover_.get()}) {
+        if (felt != nullptr) {
+            full_bleed::cover(*felt);
+        }
+    }
     boardPicture_ = place(frameSprite("classic_gamefield.png"), cx, cy, 2);
     // The light is laid over the held window button; under the window (z-order 6) it could
     // never be seen.
@@ -216,9 +223,12 @@ void ReversiGame::buildModernSkin() {
         }
         return sprite;
     };
+    // The white page covers the window 50 points below it, where the scene is moved in every
+    // mode but the lesson, and the bars of a taller or wider screen.
+    const engine::Rect screen = full_bleed::screen();
     modernBackground_ = engine::LayerColor::create(engine::Color4B{255, 255, 255, 255},
-                                                   windowWidth_, windowHeight_ + 50);
-    modernBackground_->setPosition(0.0f, 0.0f);
+                                                   screen.size.width, screen.size.height + 50);
+    modernBackground_->setPosition(screen.getMinX(), screen.getMinY());
     addChild(modernBackground_, 0);
     boardPicture_ = place(frameSprite("modern_gamefield.png"), cx, cy, 1);
     lessonFinger_ = place(frameSprite("modern_finger.png"), cx, cy, 4);

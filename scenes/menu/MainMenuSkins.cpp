@@ -1,4 +1,5 @@
 // The two looks of the menu: the labels kept across themes, and every widget a theme builds.
+#include <algorithm>
 #include <utility>
 
 #include "app/Localization.h"
@@ -12,6 +13,7 @@
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
+#include "scenes/shared/FullBleed.h"
 #include "scenes/shared/PressedLook.h"
 
 using namespace engine::steps;
@@ -137,8 +139,9 @@ void MainMenu::showBackground(Theme theme) {
         if (classicBackground_) {
             classicBackground_->setOpacity(255);
             classicBackground_->setLocalZOrder(-1);
-            classicBackground_->setScale(1.0f);
             classicBackground_->setPosition(winCenter_);
+            // The felt goes on into the bars of a taller or wider screen.
+            full_bleed::cover(*classicBackground_);
         }
         if (modernBackground_) {
             modernBackground_->setOpacity(0);
@@ -255,8 +258,23 @@ void MainMenu::makeHeader(Theme theme) {
     if (!header_) {
         return;
     }
-    const float h = header_->getContentSize().height;
+    const engine::Size size = header_->getContentSize();
+    const float h = size.height;
     header_->setPosition(winCenter_.x, winCenter_.y + 215 + h / 2);
+    if (theme == Theme::modern) {
+        // The grey band goes on up into the bar over a tall screen, and fades with the header.
+        const engine::Rect screen = full_bleed::screen();
+        const float above = screen.getMaxY() - (winCenter_.y + 215 + h);
+        if (above > 0) {
+            engine::RefPtr<engine::LayerColor> band = engine::LayerColor::create(
+                engine::Color4B(0xf5, 0xf5, 0xf7, 255), screen.size.width, above + 1);
+            if (band) {
+                band->setPosition(screen.getMinX() - (winCenter_.x - size.width / 2), h - 1);
+                header_->addChild(band);
+                header_->setCascadeOpacityEnabled(true);
+            }
+        }
+    }
     menu_widgets::onTap(header_.get(), [this]() { aboutPressed(); });
     addChild(header_, 2);
 }
@@ -338,8 +356,10 @@ void MainMenu::makeBottomPanel(Theme theme) {
         return;
     }
     const engine::Size panel = bottomPanel_->getContentSize();
-    // Just below the bottom edge of the screen until the match list pulls it up.
-    bottomPanel_->setPosition(winCenter_.x, -panel.height / 2);
+    // Just below the bottom edge of the screen (the bars under a tall one included) until the
+    // match list pulls it up.
+    bottomPanel_->setPosition(winCenter_.x, std::min(0.0f, full_bleed::screen().getMinY()) -
+                                                panel.height / 2);
     addChild(bottomPanel_, 2);
 
     backLabel_ =
