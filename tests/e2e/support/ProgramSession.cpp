@@ -52,7 +52,9 @@ ProgramSession::ProgramSession(const Options& options) {
     const std::string dataDir = options.dataDir.string();
     std::vector<std::string> arguments{
         path,     "--headless",     "--data-dir",   dataDir,           "--seed",   options.seed,
-        "--lang", options.language, "--frame-size", options.frameSize, "--script", "-"};
+        "--lang", options.language, "--frame-size", options.frameSize};
+    arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
+    arguments.insert(arguments.end(), {"--script", "-"});
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());
