@@ -74,16 +74,13 @@ void ReversiGame::applySkin(int newSkin) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         classic ? "reversi_classic_1_atlas.plist" : "reversi_modern_1_atlas.plist");
 
-    windowDimmer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, windowWidth_ + 500,
-                                               windowHeight_ + 500);
-    windowDimmer_->setPosition(-250.0f, -250.0f);
+    // The dimmer and the cover lie over the bars of a taller or wider screen too.
+    windowDimmer_ = full_bleed::colourLayer(engine::Color4B{0, 0, 0, 255});
     windowDimmer_->setOpacity(0);
     addChild(windowDimmer_, 4);
 
     if (!classic) {
-        modernCover_ = engine::LayerColor::create(engine::Color4B{255, 255, 255, 255},
-                                                  windowWidth_ + 500, windowHeight_ + 500);
-        modernCover_->setPosition(-250.0f, -250.0f);
+        modernCover_ = full_bleed::colourLayer(engine::Color4B{255, 255, 255, 255});
         modernCover_->setOpacity(0);
         addChild(modernCover_, 4);
     } else if (!blackToWhiteAnimation_ || !whiteToBlackAnimation_) {
@@ -223,12 +220,9 @@ void ReversiGame::buildModernSkin() {
         }
         return sprite;
     };
-    // The white page covers the window 50 points below it, where the scene is moved in every
-    // mode but the lesson, and the bars of a taller or wider screen.
-    const engine::Rect screen = full_bleed::screen();
-    modernBackground_ = engine::LayerColor::create(engine::Color4B{255, 255, 255, 255},
-                                                   screen.size.width, screen.size.height + 50);
-    modernBackground_->setPosition(screen.getMinX(), screen.getMinY());
+    // The white page covers the bars of a taller or wider screen, and the 50 points the scene
+    // is moved down in every mode but the lesson.
+    modernBackground_ = full_bleed::colourLayer(engine::Color4B{255, 255, 255, 255});
     addChild(modernBackground_, 0);
     boardPicture_ = place(frameSprite("modern_gamefield.png"), cx, cy, 1);
     lessonFinger_ = place(frameSprite("modern_finger.png"), cx, cy, 4);

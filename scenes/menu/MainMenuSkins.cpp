@@ -14,7 +14,6 @@
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
 #include "scenes/shared/FullBleed.h"
-#include "scenes/shared/PressedLook.h"
 
 using namespace engine::steps;
 using menu_widgets::ButtonLook;
@@ -115,8 +114,7 @@ void MainMenu::buildSkin(Theme theme) {
 void MainMenu::showBackground(Theme theme) {
     if (theme == Theme::modern) {
         if (!modernBackground_) {
-            modernBackground_ = engine::LayerColor::create(
-                engine::Color4B(255, 255, 255, 255), winSize_.width + 500, winSize_.height + 500);
+            modernBackground_ = full_bleed::colourLayer(engine::Color4B(255, 255, 255, 255));
             if (modernBackground_) {
                 addChild(modernBackground_, -1, backgroundTag);
             }
@@ -124,7 +122,7 @@ void MainMenu::showBackground(Theme theme) {
         if (modernBackground_) {
             modernBackground_->setOpacity(255);
             modernBackground_->setLocalZOrder(-1);
-            modernBackground_->setPosition(-250, -250);
+            modernBackground_->setPosition(full_bleed::layerArea().origin);
         }
         if (classicBackground_) {
             classicBackground_->setOpacity(0);
@@ -235,10 +233,9 @@ void MainMenu::removeChildrens() {
 }
 
 void MainMenu::makeDimLayer() {
-    dimLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), winSize_.width + 500,
-                                           winSize_.height + 500);
+    // Over the bars of a taller or wider screen too.
+    dimLayer_ = full_bleed::colourLayer(engine::Color4B(0, 0, 0, 255));
     if (dimLayer_) {
-        dimLayer_->setPosition(-250, -250);
         dimLayer_->setOpacity(0);
         addChild(dimLayer_, 4);
     }
@@ -479,21 +476,18 @@ void MainMenu::makeThemeButtons(Theme theme) {
 void MainMenu::makeSettingsControls(Theme theme) {
     const bool classic = theme == Theme::classic;
     // Before the header, which lies under it and takes every touch over the title.
+    const char* gearPicture = classic ? "classic_gear.png" : "modern_gear.png";
+    // Lit by its own picture: the switch back reports the end of a press.
     settingsButton_ = menu_widgets::button(
-        ButtonLook(classic ? "classic_gear.png" : "modern_gear.png").extraArea(40, 40).priority(3));
+        ButtonLook(gearPicture).lit(gearPicture).extraArea(40, 40).priority(3));
     if (settingsButton_) {
         settingsButton_->setPosition(winSize_.width - gearInset, winSize_.height - gearInset);
-        engine::RefPtr<TouchableSprite> gear = settingsButton_;
-        if (classic) {
-            // A solid control: it darkens while held.
-            gear->setBeganAction([](engine::Node* node) { node->setColor({190, 190, 190}); });
-            gear->setCanceledAction(
-                [](engine::Node* node) { node->setColor(engine::Color3B::white()); });
-        } else {
-            gear->setBeganAction([](engine::Node* node) { pressed_look::press(node); });
-            gear->setCanceledAction([](engine::Node* node) { pressed_look::releaseLater(node); });
-        }
-        menu_widgets::onTap(gear.get(), [this]() { settingsPressed(); });
+        TouchableSprite* gear = settingsButton_.get();
+        // A picture, not a caption: it darkens while held, in both themes.
+        gear->setBeganAction([](engine::Node* node) { node->setColor({170, 170, 170}); });
+        gear->setCanceledAction(
+            [](engine::Node* node) { node->setColor(engine::Color3B::white()); });
+        menu_widgets::onTap(gear, [this]() { settingsPressed(); });
         addChild(settingsButton_, 3);
         menuButtons_.push_back(settingsButton_);
     }

@@ -5,6 +5,7 @@
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
+#include "engine/actions/Action.h"
 #include "engine/actions/ActionSteps.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
@@ -34,6 +35,8 @@ constexpr float classicNameFont = 32;
 constexpr float classicValueFont = 28;
 // The space kept between a row's name and its value.
 constexpr float nameGap = 24;
+// The page's fades; a name's press feedback runs beside them.
+constexpr int fadeTag = 4711;
 
 constexpr const char* nameKeys[SettingsPage::rowCount] = {
     "SETTINGS_SOUND", "SETTINGS_PACE", "SETTINGS_HINTS", "SETTINGS_LAST_MOVE", "SETTINGS_THEME"};
@@ -111,8 +114,11 @@ bool SettingsPage::buildRow(Row row, float y) {
 
     if (classic_) {
         // A solid button carries the value; the whole row, name included, takes the tap.
-        widgets.button =
-            menu_widgets::button(ButtonLook("classic_menu_small_button.png").priority(4));
+        // The lit picture is the button itself: switching to it and back is what reports the
+        // end of a press, which puts the highlight away.
+        widgets.button = menu_widgets::button(ButtonLook("classic_menu_small_button.png")
+                                                  .lit("classic_menu_small_button.png")
+                                                  .priority(4));
         if (!widgets.button) {
             return false;
         }
@@ -128,6 +134,7 @@ bool SettingsPage::buildRow(Row row, float y) {
     } else {
         // An invisible touch area over the whole row, as the modern items are.
         widgets.button = menu_widgets::button(ButtonLook("modern_fishka_white.png")
+                                                  .lit("modern_fishka_white.png")
                                                   .extraArea(2 * modernHalfWidth - 68, 30)
                                                   .withoutOpacityControl()
                                                   .priority(4));
@@ -256,9 +263,12 @@ void SettingsPage::fadeTo(std::uint8_t opacity, float seconds, float delaySecond
         }
         // The modern touch areas stay invisible.
         const bool touchArea = !classic_ && dynamic_cast<TouchableSprite*>(child.get()) != nullptr;
-        child->stopAllActions();
-        child->runAction(
-            sequence({delay(delaySeconds), engine::steps::fadeTo(seconds, touchArea ? 0 : opacity)}));
+        child->stopActionByTag(fadeTag);
+        engine::Action* fade = child->runAction(sequence(
+            {delay(delaySeconds), engine::steps::fadeTo(seconds, touchArea ? 0 : opacity)}));
+        if (fade != nullptr) {
+            fade->setTag(fadeTag);
+        }
     }
 }
 

@@ -11,6 +11,23 @@ engine::Rect screen() {
     return engine::Director::getInstance()->getFrameRectInDesign();
 }
 
+engine::Rect layerArea() {
+    constexpr float margin = 250;
+    const engine::Rect frame = screen();
+    return {frame.getMinX() - margin, frame.getMinY() - margin, frame.size.width + 2 * margin,
+            frame.size.height + 2 * margin};
+}
+
+engine::RefPtr<engine::LayerColor> colourLayer(engine::Color4B colour) {
+    const engine::Rect area = layerArea();
+    engine::RefPtr<engine::LayerColor> layer =
+        engine::LayerColor::create(colour, area.size.width, area.size.height);
+    if (layer) {
+        layer->setPosition(area.origin);
+    }
+    return layer;
+}
+
 void cover(engine::Sprite& picture) {
     const engine::Size size = picture.getContentSize();
     if (!(size.width > 0) || !(size.height > 0)) {

@@ -124,9 +124,25 @@ TEST_F(SettingsPageTest, OffTheirPageTheRowsTakeNoTouch) {
         ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
         EXPECT_TRUE(everyRowResting());
         EXPECT_EQ(menu().settingsButton()->getOpacity(), 255) << "the gear is back";
+        EXPECT_EQ(menu().settingsButton()->getColor(), engine::Color3B::white())
+            << "no longer darkened by the press that opened the page";
         EXPECT_FALSE(menu().settingsButton()->isDisabled());
         EXPECT_EQ(menu().settingsPage()->valueLabel(Row::sound)->getOpacity(), 0);
     }
+}
+
+TEST_F(SettingsPageTest, ARowNameLeftRedByAPressIsBlackWhenThePageShowsAgain) {
+    openSettingsPage(Theme::modern);
+    engine::Label* name = menu().settingsPage()->nameLabel(Row::pace);
+    tapNode(menu().settingsPage()->rowButton(Row::pace));
+    EXPECT_EQ(name->getColor(), engine::Color3B::red());
+    // Away from the page before the name turns black again.
+    tapNode(menu().backButton());
+    advance(1.0);
+    tapNode(menu().settingsButton());
+    advance(0.7);
+    EXPECT_EQ(name->getColor(), engine::Color3B::black());
+    EXPECT_EQ(name->getOpacity(), 255);
 }
 
 TEST_F(SettingsPageTest, OnTheModernPageTheHiddenItemsRest) {
