@@ -63,11 +63,10 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                 argument = argument.substr(0, equals);
             }
         }
-        const bool takesValue = argument == "--frame-size" || argument == "--lang" ||
-                                argument == "--data-dir" || argument == "--seed" ||
-                                argument == "--script" || argument == "--sound" ||
-                                argument == "--pace" || argument == "--hints" ||
-                                argument == "--last-move-mark";
+        const bool takesValue =
+            argument == "--frame-size" || argument == "--lang" || argument == "--data-dir" ||
+            argument == "--seed" || argument == "--script" || argument == "--sound" ||
+            argument == "--pace" || argument == "--hints" || argument == "--last-move-mark";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;

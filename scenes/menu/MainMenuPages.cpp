@@ -207,7 +207,8 @@ void MainMenu::fadeSettingsPage(bool in) {
     }
     // The modern back control is underlined here as on the theme page.
     if (in) {
-        run(themePageSeparator_.get(), sequence({delay(fadeTime), engine::steps::fadeIn(fadeTime)}));
+        run(themePageSeparator_.get(),
+            sequence({delay(fadeTime), engine::steps::fadeIn(fadeTime)}));
     } else {
         run(themePageSeparator_.get(), engine::steps::fadeOut(fadeTime));
     }

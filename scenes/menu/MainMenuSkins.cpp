@@ -355,8 +355,8 @@ void MainMenu::makeBottomPanel(Theme theme) {
     const engine::Size panel = bottomPanel_->getContentSize();
     // Just below the bottom edge of the screen (the bars under a tall one included) until the
     // match list pulls it up.
-    bottomPanel_->setPosition(winCenter_.x, std::min(0.0f, full_bleed::screen().getMinY()) -
-                                                panel.height / 2);
+    bottomPanel_->setPosition(winCenter_.x,
+                              std::min(0.0f, full_bleed::screen().getMinY()) - panel.height / 2);
     addChild(bottomPanel_, 2);
 
     backLabel_ =

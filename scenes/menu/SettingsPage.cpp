@@ -99,10 +99,9 @@ bool SettingsPage::buildRow(Row row, float y) {
     RowWidgets& widgets = rows_[index(row)];
     const engine::Color3B white = engine::Color3B::white();
     const engine::Color3B black = engine::Color3B::black();
-    widgets.name = menu_widgets::label(Localization::getString(nameKeys[index(row)]),
-                                       classic_ ? bold : ultraLight,
-                                       classic_ ? classicNameFont : modernFont,
-                                       classic_ ? white : black);
+    widgets.name = menu_widgets::label(
+        Localization::getString(nameKeys[index(row)]), classic_ ? bold : ultraLight,
+        classic_ ? classicNameFont : modernFont, classic_ ? white : black);
     widgets.value = menu_widgets::label(valueText(row), classic_ ? bold : ultraLight,
                                         classic_ ? classicValueFont : modernFont,
                                         classic_ ? white : engine::Color3B::red());
@@ -183,14 +182,14 @@ std::string SettingsPage::valueText(Row row) {
             return onOff(PlatformCalls::isSoundOn());
         case Row::pace:
             return Localization::getString(PlatformCalls::isFastPace() ? "PACE_FAST"
-                                                                        : "PACE_NORMAL");
+                                                                       : "PACE_NORMAL");
         case Row::hints:
             return onOff(PlatformCalls::areMoveHintsShown());
         case Row::lastMoveMark:
             return onOff(PlatformCalls::isLastMoveMarkShown());
         case Row::theme:
             return Localization::getString(PlatformCalls::isClassicSkin() ? "CLASSIC_THEME"
-                                                                           : "MODERN_THEME");
+                                                                          : "MODERN_THEME");
     }
     return {};
 }

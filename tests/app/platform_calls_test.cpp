@@ -117,8 +117,7 @@ const PlayerSetting playerSettings[] = {
     {"soundOn", true, PlatformCalls::isSoundOn, PlatformCalls::setSoundOn},
     {"fastPace", false, PlatformCalls::isFastPace, PlatformCalls::setFastPace},
     {"moveHints", true, PlatformCalls::areMoveHintsShown, PlatformCalls::setMoveHintsShown},
-    {"lastMoveMark", true, PlatformCalls::isLastMoveMarkShown,
-     PlatformCalls::setLastMoveMarkShown},
+    {"lastMoveMark", true, PlatformCalls::isLastMoveMarkShown, PlatformCalls::setLastMoveMarkShown},
 };
 
 class PlayerSettingTest : public PlatformCallsTest,

@@ -5,12 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <utility>
-#include <vector>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/resources/Image.h"
 #include "engine/backend/sdl/SdlImageCodec.h"
@@ -217,11 +217,13 @@ TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouch
     std::vector<Pair> pairs;
     if (top >= 2 * side) {
         pairs.push_back({"top bar", x, top - 2 * side, x, top + side});
-        pairs.push_back({"bottom bar", x, frameHeight - top + side, x, frameHeight - top - 2 * side});
+        pairs.push_back(
+            {"bottom bar", x, frameHeight - top + side, x, frameHeight - top - 2 * side});
     }
     if (left >= 2 * side) {
         pairs.push_back({"left bar", left - 2 * side, y, left + side, y});
-        pairs.push_back({"right bar", frameWidth - left + side, y, frameWidth - left - 2 * side, y});
+        pairs.push_back(
+            {"right bar", frameWidth - left + side, y, frameWidth - left - 2 * side, y});
     }
     const auto expectContinued = [&](const engine::Image& image, const char* screen) {
         ASSERT_EQ(image.width, frameWidth);
@@ -269,7 +271,8 @@ TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouch
     const auto height = static_cast<float>(designHeight);
     for (const auto& [tx, ty] :
          {std::pair{width / 2, -barTop / 2 - 1}, std::pair{width / 2, height + barTop / 2 + 1},
-          std::pair{-barLeft / 2 - 1, height / 2}, std::pair{width + barLeft / 2 + 1, height / 2}}) {
+          std::pair{-barLeft / 2 - 1, height / 2},
+          std::pair{width + barLeft / 2 + 1, height / 2}}) {
         session.tap(tx, ty);
     }
     session.wait(1.0);
@@ -282,13 +285,11 @@ TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouch
 
 // A tall phone (bars above and below), a tablet (its frame has the design's shape: no bars)
 // and a wide window (bars at the sides).
-INSTANTIATE_TEST_SUITE_P(DeviceFrames, FullBleed,
-                         testing::Values(DeviceFrame{"1080x2400", false},
-                                         DeviceFrame{"1080x2400", true},
-                                         DeviceFrame{"1536x2048", false},
-                                         DeviceFrame{"1536x2048", true},
-                                         DeviceFrame{"1200x1136", false},
-                                         DeviceFrame{"1200x1136", true}),
-                         frameName);
+INSTANTIATE_TEST_SUITE_P(
+    DeviceFrames, FullBleed,
+    testing::Values(DeviceFrame{"1080x2400", false}, DeviceFrame{"1080x2400", true},
+                    DeviceFrame{"1536x2048", false}, DeviceFrame{"1536x2048", true},
+                    DeviceFrame{"1200x1136", false}, DeviceFrame{"1200x1136", true}),
+    frameName);
 
 }  // namespace

@@ -13,10 +13,10 @@ DesktopProgramOptions::Parsed parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
-    const auto parsed = parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir",
-                               "/tmp/r d", "--seed", "18446744073709551615", "--pace", "fast",
-                               "--sound=off", "--hints", "on", "--last-move-mark", "off",
-                               "--script", "-"});
+    const auto parsed =
+        parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir", "/tmp/r d",
+               "--seed", "18446744073709551615", "--pace", "fast", "--sound=off", "--hints", "on",
+               "--last-move-mark", "off", "--script", "-"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const DesktopProgramOptions& options = parsed.options;
     EXPECT_TRUE(options.headless);

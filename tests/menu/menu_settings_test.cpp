@@ -161,9 +161,9 @@ TEST_F(SettingsPageTest, TheThemeRowOpensTheThemePageWithTheBackControlWhereItSt
         openSettingsPage(theme);
         const engine::Vec2 back = centreOf(menu().backButton());
         EXPECT_EQ(menu().titleLabel()->getString(), Localization::getString("SETTINGS_TITLE"));
-        EXPECT_EQ(menu().settingsPage()->valueLabel(Row::theme)->getString(),
-                  Localization::getString(theme == Theme::classic ? "CLASSIC_THEME"
-                                                                  : "MODERN_THEME"));
+        EXPECT_EQ(
+            menu().settingsPage()->valueLabel(Row::theme)->getString(),
+            Localization::getString(theme == Theme::classic ? "CLASSIC_THEME" : "MODERN_THEME"));
         tapNode(menu().settingsPage()->rowButton(Row::theme));
         advance(0.3);
         EXPECT_EQ(centreOf(menu().backButton()), back) << "it stays during the change";
@@ -182,9 +182,10 @@ TEST_F(SettingsPageTest, TheThemeRowOpensTheThemePageWithTheBackControlWhereItSt
 }
 
 TEST_F(SettingsPageTest, EveryRowNameStandsClearOfItsValueInBothLanguagesAndThemes) {
-    for (const auto language : {LanguageChoice::Language::english, LanguageChoice::Language::russian}) {
-        HostBridge::install(DesktopHost::create(engine::FileUtils::defaultResourcesFolder(),
-                                                language));
+    for (const auto language :
+         {LanguageChoice::Language::english, LanguageChoice::Language::russian}) {
+        HostBridge::install(
+            DesktopHost::create(engine::FileUtils::defaultResourcesFolder(), language));
         for (const Theme theme : {Theme::modern, Theme::classic}) {
             // A theme build makes the page afresh in the host's language.
             openSettingsPage(theme);
@@ -200,8 +201,7 @@ TEST_F(SettingsPageTest, EveryRowNameStandsClearOfItsValueInBothLanguagesAndThem
                 EXPECT_GT(name.getMinX(), 0.0f);
                 EXPECT_LT(value.getMaxX(), 640.0f);
                 if (theme == Theme::classic) {
-                    EXPECT_LT(page.valueLabel(row)->getBoundingBox().size.width,
-                              value.size.width)
+                    EXPECT_LT(page.valueLabel(row)->getBoundingBox().size.width, value.size.width)
                         << "the value fits its button";
                 }
             }

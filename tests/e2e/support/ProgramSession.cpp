@@ -51,8 +51,8 @@ ProgramSession::ProgramSession(const Options& options) {
     const std::string path = program();
     const std::string dataDir = options.dataDir.string();
     std::vector<std::string> arguments{
-        path,     "--headless",     "--data-dir",   dataDir,           "--seed",   options.seed,
-        "--lang", options.language, "--frame-size", options.frameSize};
+        path,         "--headless", "--data-dir",     dataDir,        "--seed",
+        options.seed, "--lang",     options.language, "--frame-size", options.frameSize};
     arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     arguments.insert(arguments.end(), {"--script", "-"});
     std::vector<char*> argv;
