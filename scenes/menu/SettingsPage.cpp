@@ -148,25 +148,27 @@ bool SettingsPage::buildRow(Row row, float y) {
         widgets.name->setPosition(centre_.x - modernHalfWidth, y);
         widgets.value->setPosition(centre_.x + modernHalfWidth, y);
     }
-    engine::Node* pressed = classic_ ? static_cast<engine::Node*>(widgets.button.get())
-                                     : static_cast<engine::Node*>(widgets.name.get());
-    engine::RefPtr<engine::Node> kept(pressed);
-    widgets.button->setBeganAction([this, kept](engine::Node*) {
+    // Modern rows answer a press on their name; classic ones on the button itself, which
+    // reaches the callbacks as their node (a handle to it kept there would keep it alive).
+    engine::RefPtr<engine::Label> name = classic_ ? nullptr : widgets.name;
+    widgets.button->setBeganAction([this, name](engine::Node* button) {
+        engine::Node* pressed = name ? static_cast<engine::Node*>(name.get()) : button;
         if (highlight_) {
             highlight_->stopAllActions();
-            highlight_->setPosition(kept->getPosition());
+            highlight_->setPosition(pressed->getPosition());
             highlight_->setOpacity(255);
         }
         if (hooks_.pressBegan) {
-            hooks_.pressBegan(kept.get());
+            hooks_.pressBegan(pressed);
         }
     });
-    widgets.button->setCanceledAction([this, kept](engine::Node*) {
+    widgets.button->setCanceledAction([this, name](engine::Node* button) {
+        engine::Node* pressed = name ? static_cast<engine::Node*>(name.get()) : button;
         if (highlight_) {
             highlight_->runAction(easeOut(engine::steps::fadeTo(0.2f, 0), 3));
         }
         if (hooks_.pressEnded) {
-            hooks_.pressEnded(kept.get());
+            hooks_.pressEnded(pressed);
         }
     });
     menu_widgets::onTap(widgets.button.get(), [this, row]() { rowTapped(row); });

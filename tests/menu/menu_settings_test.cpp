@@ -145,6 +145,24 @@ TEST_F(SettingsPageTest, ARowNameLeftRedByAPressIsBlackWhenThePageShowsAgain) {
     EXPECT_EQ(name->getOpacity(), 255);
 }
 
+TEST_F(SettingsPageTest, TheNextThemeBuildLetsThePageAndItsRowsGo) {
+    for (const Theme theme : {Theme::modern, Theme::classic}) {
+        SCOPED_TRACE(theme == Theme::classic ? "classic" : "modern");
+        openSettingsPage(theme);
+        // Pressed once, so that every callback of the row has run.
+        tapNode(menu().settingsPage()->rowButton(Row::pace));
+        tapNode(menu().settingsPage()->rowButton(Row::pace));
+        advance(0.6);
+        const engine::RefPtr<SettingsPage> page(menu().settingsPage());
+        const engine::RefPtr<TouchableSprite> row(page->rowButton(Row::pace));
+        const engine::RefPtr<TouchableSprite> gear(menu().settingsButton());
+        showMainPage(theme == Theme::classic ? Theme::modern : Theme::classic);
+        EXPECT_EQ(page->referenceCount(), 1) << "held only here";
+        EXPECT_EQ(row->referenceCount(), 3) << "held only here and by its page (a row, a child)";
+        EXPECT_EQ(gear->referenceCount(), 1) << "held only here";
+    }
+}
+
 TEST_F(SettingsPageTest, OnTheModernPageTheHiddenItemsRest) {
     openSettingsPage(Theme::modern);
     // The hidden fourth item would start a lesson from the main page and go back from the
