@@ -7,7 +7,8 @@
 // F: from REVERSI_PROBE_START_NS (CLOCK_REALTIME, taken just before the program was started)
 // to the first frame; L: the longest time between two frames in the first
 // REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; P: the peak resident size (VmHWM).
-// With REVERSI_PROBE_TRACE set, every frame longer than 20 ms is told on standard error.
+// With REVERSI_PROBE_TRACE set, every frame longer than 20 ms, and every frame after which the
+// peak resident size grew, is told on standard error.
 // SIGTERM ends the program the same way, after the line is written. A process that drew no
 // frame (a helper the program starts) writes nothing.
 #define _GNU_SOURCE
@@ -36,7 +37,7 @@ static double envNumber(const char* name, double fallback) {
     return text != NULL && *text != '\0' ? strtod(text, NULL) : fallback;
 }
 
-static long peakRssKb(void) {
+static long statusKb(const char* field) {
     FILE* status = fopen("/proc/self/status", "r");
     char line[256];
     long kb = -1;
@@ -44,12 +45,16 @@ static long peakRssKb(void) {
         return -1;
     }
     while (fgets(line, sizeof line, status) != NULL) {
-        if (strncmp(line, "VmHWM:", 6) == 0) {
-            kb = strtol(line + 6, NULL, 10);
+        if (strncmp(line, field, strlen(field)) == 0) {
+            kb = strtol(line + strlen(field), NULL, 10);
         }
     }
     fclose(status);
     return kb;
+}
+
+static long peakRssKb(void) {
+    return statusKb("VmHWM:");
 }
 
 static void writeLine(void) {
@@ -100,6 +105,21 @@ void SDL_RenderPresent(void* renderer) {
     } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0) &&
                now - lastMs > longestMs) {
         longestMs = now - lastMs;
+    }
+    if (getenv("REVERSI_PROBE_TRACE") != NULL) {
+        static long lastPeakKb = 0;
+        static long lastRssKb = 0;
+        const long peakKb = peakRssKb();
+        const long rssKb = statusKb("VmRSS:");
+        if (rssKb > lastRssKb + 512 || rssKb < lastRssKb - 512) {
+            fprintf(stderr, "probe: frame %ld, %.0f ms: RSS %ld kB\n", frames, firstMs >= 0.0 ? now - firstMs : 0.0, rssKb);
+            lastRssKb = rssKb;
+        }
+        if (peakKb > lastPeakKb) {
+            fprintf(stderr, "probe: frame %ld, %.0f ms after the first: peak RSS %ld kB\n", frames,
+                    firstMs >= 0.0 ? now - firstMs : 0.0, peakKb);
+            lastPeakKb = peakKb;
+        }
     }
     lastMs = now;
     ++frames;

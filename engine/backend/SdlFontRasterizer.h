@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <utility>
 
 #include "engine/FontRasterizer.h"
 
@@ -10,7 +9,7 @@ struct _TTF_Font;
 
 namespace engine {
 
-// Type through SDL2_ttf; fonts stay open per file and size.
+// Type through SDL2_ttf; each font file stays open once, at the size last written in.
 class SdlFontRasterizer final : public FontRasterizer {
   public:
     SdlFontRasterizer();
@@ -29,7 +28,11 @@ class SdlFontRasterizer final : public FontRasterizer {
   private:
     _TTF_Font* font(const std::string& path, int pixelSize, std::string* error);
     bool initialised_ = false;
-    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    struct OpenFont {
+        _TTF_Font* font = nullptr;
+        int pixelSize = 0;
+    };
+    std::map<std::string, OpenFont> fonts_;
 };
 
 }  // namespace engine
