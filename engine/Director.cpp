@@ -318,8 +318,7 @@ void Director::drawScene(Renderer& renderer, Scene* scene, float pixelScale) {
 
 Renderer* Director::currentRenderer(RenderDevice& device) {
     RendererSlot& slot = rendererSlot();
-    if (!slot.renderer || slot.device != &device ||
-        slot.generation != Engine::renderGeneration()) {
+    if (!slot.renderer || slot.device != &device || slot.generation != Engine::renderGeneration()) {
         slot.renderer = std::make_unique<Renderer>(device);
         slot.frame = RetainedFrame();
         slot.device = &device;

@@ -112,7 +112,8 @@ void SDL_RenderPresent(void* renderer) {
         const long peakKb = peakRssKb();
         const long rssKb = statusKb("VmRSS:");
         if (rssKb > lastRssKb + 512 || rssKb < lastRssKb - 512) {
-            fprintf(stderr, "probe: frame %ld, %.0f ms: RSS %ld kB\n", frames, firstMs >= 0.0 ? now - firstMs : 0.0, rssKb);
+            fprintf(stderr, "probe: frame %ld, %.0f ms: RSS %ld kB\n", frames,
+                    firstMs >= 0.0 ? now - firstMs : 0.0, rssKb);
             lastRssKb = rssKb;
         }
         if (peakKb > lastPeakKb) {

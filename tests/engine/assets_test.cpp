@@ -191,8 +191,8 @@ TEST_F(Assets, PicturesReadAheadAreReadOneAtATimeInTheOrderAskedFor) {
     std::vector<std::string> names;
     for (const Color4B colour : colours) {
         names.push_back("solid_" + std::to_string(names.size()) + ".png");
-        ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(8, 8, colour),
-                                         folder.file(names.back())));
+        ASSERT_TRUE(
+            enginetest::writePng(enginetest::solidImage(8, 8, colour), folder.file(names.back())));
     }
     auto pixelOf = [&](const std::string& name) {
         RefPtr<Sprite> sprite = Sprite::createWithTexture(textures->addImage(name));
