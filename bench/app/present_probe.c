@@ -2,11 +2,13 @@
 // window (SDL_RenderPresent) and, when the program ends, appends one line to the file named by
 // REVERSI_PROBE_OUT:
 //
-//   first_frame_ms=F longest_launch_frame_ms=L frames=N peak_rss_kb=P
+//   first_frame_ms=F longest_launch_frame_ms=L longest_fade_frame_ms=C frames=N peak_rss_kb=P
 //
 // F: from REVERSI_PROBE_START_NS (CLOCK_REALTIME, taken just before the program was started)
 // to the first frame; L: the longest time between two frames in the first
-// REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; P: the peak resident size (VmHWM).
+// REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; C: the same from
+// REVERSI_PROBE_FADE_MS (default 990: the cross-fade begins when the 1.0 s fade-in ends) on,
+// the cross-fade's frames; P: the peak resident size (VmHWM).
 // With REVERSI_PROBE_TRACE set, every frame longer than 20 ms, and every frame after which the
 // peak resident size grew, is told on standard error.
 // SIGTERM ends the program the same way, after the line is written. A process that drew no
@@ -23,6 +25,7 @@
 static double firstMs = -1.0;
 static double lastMs = -1.0;
 static double longestMs = 0.0;
+static double longestFadeMs = 0.0;
 static long frames = 0;
 static int written = 0;
 
@@ -69,9 +72,11 @@ static void writeLine(void) {
         return;
     }
     const double startMs = envNumber("REVERSI_PROBE_START_NS", 0.0) / 1e6;
-    fprintf(out, "first_frame_ms=%.1f longest_launch_frame_ms=%.1f frames=%ld peak_rss_kb=%ld\n",
-            firstMs >= 0.0 && startMs > 0.0 ? firstMs - startMs : -1.0, longestMs, frames,
-            peakRssKb());
+    fprintf(out,
+            "first_frame_ms=%.1f longest_launch_frame_ms=%.1f longest_fade_frame_ms=%.1f "
+            "frames=%ld peak_rss_kb=%ld\n",
+            firstMs >= 0.0 && startMs > 0.0 ? firstMs - startMs : -1.0, longestMs, longestFadeMs,
+            frames, peakRssKb());
     fclose(out);
 }
 
@@ -102,9 +107,15 @@ void SDL_RenderPresent(void* renderer) {
     }
     if (firstMs < 0.0) {
         firstMs = now;
-    } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0) &&
-               now - lastMs > longestMs) {
-        longestMs = now - lastMs;
+    } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0)) {
+        if (now - lastMs > longestMs) {
+            longestMs = now - lastMs;
+        }
+        // The frame that ends after the fade-in's end and every one after it.
+        if (now - firstMs >= envNumber("REVERSI_PROBE_FADE_MS", 990.0) &&
+            now - lastMs > longestFadeMs) {
+            longestFadeMs = now - lastMs;
+        }
     }
     if (getenv("REVERSI_PROBE_TRACE") != NULL) {
         static long lastPeakKb = 0;
