@@ -12,8 +12,10 @@ SdlFontRasterizer::SdlFontRasterizer() {
 }
 
 SdlFontRasterizer::~SdlFontRasterizer() {
-    for (auto& [path, open] : fonts_) {
-        TTF_CloseFont(open.font);
+    for (auto& [key, font] : fonts_) {
+        if (font != nullptr) {
+            TTF_CloseFont(font);
+        }
     }
     if (initialised_) {
         TTF_Quit();
@@ -33,30 +35,20 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, int pixelSize, std::s
         }
         return nullptr;
     }
-    auto it = fonts_.find(path);
-    if (it == fonts_.end()) {
-        TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
-        if (opened == nullptr) {
-            if (error != nullptr) {
-                *error = TTF_GetError();
-            }
-            return nullptr;
-        }
-        it = fonts_.emplace(path, OpenFont{opened, pixelSize}).first;
+    auto key = std::make_pair(path, pixelSize);
+    auto it = fonts_.find(key);
+    if (it != fonts_.end()) {
+        return it->second;
     }
-    OpenFont& open = it->second;
-    // One face a file, set to the size asked for: a face with its shaping tables costs
-    // hundreds of kilobytes, and the menu alone writes in a dozen sizes.
-    if (open.pixelSize != pixelSize) {
-        if (TTF_SetFontSize(open.font, pixelSize) != 0) {
-            if (error != nullptr) {
-                *error = TTF_GetError();
-            }
-            return nullptr;
+    TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
+    if (opened == nullptr) {
+        if (error != nullptr) {
+            *error = TTF_GetError();
         }
-        open.pixelSize = pixelSize;
+        return nullptr;
     }
-    return open.font;
+    fonts_[key] = opened;
+    return opened;
 }
 
 bool SdlFontRasterizer::canOpen(const std::string& path, int pixelSize, std::string& error) {

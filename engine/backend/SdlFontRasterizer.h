@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "engine/FontRasterizer.h"
 
@@ -9,7 +10,7 @@ struct _TTF_Font;
 
 namespace engine {
 
-// Type through SDL2_ttf; each font file stays open once, at the size last written in.
+// Type through SDL2_ttf; fonts stay open per file and size.
 class SdlFontRasterizer final : public FontRasterizer {
   public:
     SdlFontRasterizer();
@@ -28,11 +29,7 @@ class SdlFontRasterizer final : public FontRasterizer {
   private:
     _TTF_Font* font(const std::string& path, int pixelSize, std::string* error);
     bool initialised_ = false;
-    struct OpenFont {
-        _TTF_Font* font = nullptr;
-        int pixelSize = 0;
-    };
-    std::map<std::string, OpenFont> fonts_;
+    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
 };
 
 }  // namespace engine
