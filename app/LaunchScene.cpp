@@ -44,6 +44,11 @@ LaunchScene::Preparation& mainMenuPreparation() {
     return steps;
 }
 
+LaunchScene::Preparation& mainMenuWarmUp() {
+    static LaunchScene::Preparation steps;
+    return steps;
+}
+
 }  // namespace
 
 engine::RefPtr<engine::Scene> LaunchScene::scene() {
@@ -141,18 +146,33 @@ void LaunchScene::prepareMainMenu() {
     const float spacing =
         std::min(preparationSpacing, 0.8f * splashFadeIn / static_cast<float>(steps.size() + 1));
     std::vector<engine::RefPtr<engine::FiniteTimeAction>> sequence;
-    auto after = [&](std::function<void()> work) {
-        sequence.emplace_back(engine::DelayTime::create(spacing));
+    auto after = [&](float delay, std::function<void()> work) {
+        sequence.emplace_back(engine::DelayTime::create(delay));
         sequence.emplace_back(engine::CallFunc::create(std::move(work)));
     };
     for (std::size_t i = 1; i < steps.size(); ++i) {
-        after(steps[i]);
+        after(spacing, steps[i]);
     }
-    after([]() {
+    after(spacing, []() {
         if (mainMenuMaker()) {
             mainMenuMaker()();
         }
     });
+    // Then, in the time left before the fade-in ends, the menu's own last steps and the
+    // cross-fade's off-screen picture with the menu drawn into it once: the fade's first
+    // frame only draws.
+    Preparation finish = mainMenuWarmUp();
+    finish.emplace_back([]() {
+        if (mainMenuMaker()) {
+            engine::RefPtr<engine::Scene> menu = mainMenuMaker()();
+            engine::Director::getInstance()->prepareCrossFade(menu.get());
+        }
+    });
+    const float built = spacing * static_cast<float>(steps.size());
+    const float finishSpacing = (splashFadeIn - built) / static_cast<float>(finish.size() + 1);
+    for (std::function<void()>& step : finish) {
+        after(finishSpacing, std::move(step));
+    }
     runAction(engine::Sequence::create(std::move(sequence)));
 }
 
@@ -162,6 +182,10 @@ void LaunchScene::setMainMenuMaker(MainMenuMaker maker) {
 
 void LaunchScene::setMainMenuPreparation(Preparation steps) {
     mainMenuPreparation() = std::move(steps);
+}
+
+void LaunchScene::setMainMenuWarmUp(Preparation steps) {
+    mainMenuWarmUp() = std::move(steps);
 }
 
 void LaunchScene::callMainMenu() {

@@ -40,6 +40,11 @@ class LaunchScene : public engine::Layer {
     // fade-in, so that no frame of the launch is long.
     using Preparation = std::vector<std::function<void()>>;
     static void setMainMenuPreparation(Preparation steps);
+    // Steps that get the built menu ready to be shown (its sounds), run each in a frame of its
+    // own after the menu is built and before the cross-fade, whose off-screen picture the
+    // launch screen then makes and draws the menu into, so that the fade's first frame is
+    // not long either.
+    static void setMainMenuWarmUp(Preparation steps);
 
     // The launch layer of `scene`, or null when it is not a launch screen.
     static const LaunchScene* inScene(const engine::Scene* scene);

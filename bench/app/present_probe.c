@@ -2,12 +2,15 @@
 // window (SDL_RenderPresent) and, when the program ends, appends one line to the file named by
 // REVERSI_PROBE_OUT:
 //
-//   first_frame_ms=F longest_launch_frame_ms=L frames=N peak_rss_kb=P
+//   first_frame_ms=F longest_launch_frame_ms=L longest_fade_frame_ms=C frames=N peak_rss_kb=P
 //
 // F: from REVERSI_PROBE_START_NS (CLOCK_REALTIME, taken just before the program was started)
 // to the first frame; L: the longest time between two frames in the first
-// REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; P: the peak resident size (VmHWM).
-// With REVERSI_PROBE_TRACE set, every frame longer than 20 ms is told on standard error.
+// REVERSI_PROBE_LAUNCH_MS (default 1600) after the first; C: the same from
+// REVERSI_PROBE_FADE_MS (default 990: the cross-fade begins when the 1.0 s fade-in ends) on,
+// the cross-fade's frames; P: the peak resident size (VmHWM).
+// With REVERSI_PROBE_TRACE set, every frame longer than 20 ms, and every frame after which the
+// peak resident size grew, is told on standard error.
 // SIGTERM ends the program the same way, after the line is written. A process that drew no
 // frame (a helper the program starts) writes nothing.
 #define _GNU_SOURCE
@@ -22,6 +25,7 @@
 static double firstMs = -1.0;
 static double lastMs = -1.0;
 static double longestMs = 0.0;
+static double longestFadeMs = 0.0;
 static long frames = 0;
 static int written = 0;
 
@@ -36,7 +40,7 @@ static double envNumber(const char* name, double fallback) {
     return text != NULL && *text != '\0' ? strtod(text, NULL) : fallback;
 }
 
-static long peakRssKb(void) {
+static long statusKb(const char* field) {
     FILE* status = fopen("/proc/self/status", "r");
     char line[256];
     long kb = -1;
@@ -44,12 +48,16 @@ static long peakRssKb(void) {
         return -1;
     }
     while (fgets(line, sizeof line, status) != NULL) {
-        if (strncmp(line, "VmHWM:", 6) == 0) {
-            kb = strtol(line + 6, NULL, 10);
+        if (strncmp(line, field, strlen(field)) == 0) {
+            kb = strtol(line + strlen(field), NULL, 10);
         }
     }
     fclose(status);
     return kb;
+}
+
+static long peakRssKb(void) {
+    return statusKb("VmHWM:");
 }
 
 static void writeLine(void) {
@@ -64,9 +72,11 @@ static void writeLine(void) {
         return;
     }
     const double startMs = envNumber("REVERSI_PROBE_START_NS", 0.0) / 1e6;
-    fprintf(out, "first_frame_ms=%.1f longest_launch_frame_ms=%.1f frames=%ld peak_rss_kb=%ld\n",
-            firstMs >= 0.0 && startMs > 0.0 ? firstMs - startMs : -1.0, longestMs, frames,
-            peakRssKb());
+    fprintf(out,
+            "first_frame_ms=%.1f longest_launch_frame_ms=%.1f longest_fade_frame_ms=%.1f "
+            "frames=%ld peak_rss_kb=%ld\n",
+            firstMs >= 0.0 && startMs > 0.0 ? firstMs - startMs : -1.0, longestMs, longestFadeMs,
+            frames, peakRssKb());
     fclose(out);
 }
 
@@ -97,9 +107,31 @@ void SDL_RenderPresent(void* renderer) {
     }
     if (firstMs < 0.0) {
         firstMs = now;
-    } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0) &&
-               now - lastMs > longestMs) {
-        longestMs = now - lastMs;
+    } else if (now - firstMs <= envNumber("REVERSI_PROBE_LAUNCH_MS", 1600.0)) {
+        if (now - lastMs > longestMs) {
+            longestMs = now - lastMs;
+        }
+        // The frame that ends after the fade-in's end and every one after it.
+        if (now - firstMs >= envNumber("REVERSI_PROBE_FADE_MS", 990.0) &&
+            now - lastMs > longestFadeMs) {
+            longestFadeMs = now - lastMs;
+        }
+    }
+    if (getenv("REVERSI_PROBE_TRACE") != NULL) {
+        static long lastPeakKb = 0;
+        static long lastRssKb = 0;
+        const long peakKb = peakRssKb();
+        const long rssKb = statusKb("VmRSS:");
+        if (rssKb > lastRssKb + 512 || rssKb < lastRssKb - 512) {
+            fprintf(stderr, "probe: frame %ld, %.0f ms: RSS %ld kB\n", frames,
+                    firstMs >= 0.0 ? now - firstMs : 0.0, rssKb);
+            lastRssKb = rssKb;
+        }
+        if (peakKb > lastPeakKb) {
+            fprintf(stderr, "probe: frame %ld, %.0f ms after the first: peak RSS %ld kB\n", frames,
+                    firstMs >= 0.0 ? now - firstMs : 0.0, peakKb);
+            lastPeakKb = peakKb;
+        }
     }
     lastMs = now;
     ++frames;

@@ -4,8 +4,8 @@ the same run, under a private Xvfb display (640 x 1136, scale 1):
 
   window_costs.py BUILD_DIR [--runs N] [--compare OTHER_BUILD_DIR]
 
-- start: `reversi` as a player starts it, to its first frame, and the longest frame of the
-  launch fade (1.0 s fade-in and 0.5 s cross-fade), in both themes;
+- start: `reversi` as a player starts it, to its first frame, the longest frame of the launch
+  (1.0 s fade-in and 0.5 s cross-fade) and the longest of the cross-fade alone, in both themes;
 - with --compare, the start of another build's `reversi` too (an older version, say), with its
   peak resident size through the launch and the menu;
 - memory: the peak resident size of a whole two-player game played through the `reversi`
@@ -188,6 +188,7 @@ def main():
         for theme in ("modern", "classic"):
             ms = summary([r["first_frame_ms"] for r in rows["launch " + theme]])
             longest = summary([r["longest_launch_frame_ms"] for r in rows["launch " + theme]])
+            fade = summary([r["longest_fade_frame_ms"] for r in rows["launch " + theme]])
             launch_kb = summary([r["peak_rss_kb"] for r in rows["launch " + theme]])
             print("%-7s peak RSS through the launch and the menu %.1f MB (%.1f-%.1f), beyond the "
                   "empty window %.1f MB" % ((theme,) + tuple(v / 1024 for v in launch_kb) +
@@ -204,7 +205,8 @@ def main():
             kb = summary([r["peak_rss_kb"] for r in rows["game " + theme]])
             moves = rows["game " + theme][0]["moves"]
             print("%-7s start to first frame %.0f ms (%.0f-%.0f) = %.2fx; longest launch frame "
-                  "%.1f ms (%.1f-%.1f)" % ((theme,) + ms + (ms[0] / base_ms[0],) + longest))
+                  "%.1f ms (%.1f-%.1f); longest frame of the cross-fade %.1f ms (%.1f-%.1f)"
+                  % ((theme,) + ms + (ms[0] / base_ms[0],) + longest + fade))
             print("%-7s whole game (%d moves): peak RSS %.1f MB (%.1f-%.1f), beyond the empty "
                   "window %.1f MB, beyond the one-picture window %.1f MB"
                   % ((theme, moves) + tuple(v / 1024 for v in kb) +

@@ -1,5 +1,7 @@
 #include "engine/resources/TextureCache.h"
 
+#include <algorithm>
+
 #include "engine/runtime/Engine.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/ImageCodec.h"
@@ -30,24 +32,32 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
         log("TextureCache: no backend is running; picture '%s' not loaded", path.c_str());
         return nullptr;
     }
-    Image image;
-    auto prefetched = pending_.find(path);
-    if (prefetched != pending_.end()) {
-        std::optional<Image> read = prefetched->second.get();
-        pending_.erase(prefetched);
-        if (read) {
-            image = std::move(*read);
+    RefPtr<Texture2D> texture;
+    {
+        Image image;
+        if (reading_ && reading_->path == path) {
+            std::optional<Image> read = reading_->image.get();
+            reading_.reset();
+            if (read) {
+                image = std::move(*read);
+            }
+        } else if (auto queued = std::find(waiting_.begin(), waiting_.end(), path);
+                   queued != waiting_.end()) {
+            waiting_.erase(queued);
         }
+        std::string error;
+        if (image.empty() && !codec->load(path, image, error)) {
+            log("TextureCache: cannot load picture '%s': %s", path.c_str(), error.c_str());
+            readNext();
+            return nullptr;
+        }
+        texture = Texture2D::createWithImage(image, path);
     }
-    std::string error;
-    if (image.empty() && !codec->load(path, image, error)) {
-        log("TextureCache: cannot load picture '%s': %s", path.c_str(), error.c_str());
-        return nullptr;
-    }
-    RefPtr<Texture2D> texture = Texture2D::createWithImage(image, path);
     if (texture) {
         textures_[path] = texture;
     }
+    // Only now, with this picture's pixels given back, is the next one read.
+    readNext();
     return texture;
 }
 
@@ -72,12 +82,27 @@ constexpr std::launch prefetchPolicy =
 }  // namespace
 
 void TextureCache::prefetchImageAtPath(const std::string& path) {
-    ImageCodec* codec = Engine::imageCodec();
-    if (codec == nullptr || textures_.count(path) != 0 || pending_.count(path) != 0) {
+    if (Engine::imageCodec() == nullptr || textures_.count(path) != 0 || isPrefetching(path)) {
         return;
     }
+    waiting_.push_back(path);
+    readNext();
+}
+
+bool TextureCache::isPrefetching(const std::string& path) const {
+    return (reading_ && reading_->path == path) ||
+           std::find(waiting_.begin(), waiting_.end(), path) != waiting_.end();
+}
+
+void TextureCache::readNext() {
+    ImageCodec* codec = Engine::imageCodec();
+    if (reading_ || waiting_.empty() || codec == nullptr) {
+        return;
+    }
+    std::string path = std::move(waiting_.front());
+    waiting_.pop_front();
     // The codec outlives the worker: removeAllTextures waits for it before the backend goes.
-    pending_[path] = std::async(prefetchPolicy, [codec, path]() -> std::optional<Image> {
+    auto read = std::async(prefetchPolicy, [codec, path]() -> std::optional<Image> {
         std::optional<Image> image(std::in_place);
         std::string error;
         if (!codec->load(path, *image, error)) {
@@ -86,6 +111,7 @@ void TextureCache::prefetchImageAtPath(const std::string& path) {
         codec->endWorkerThread();
         return image;
     });
+    reading_ = Reading{std::move(path), std::move(read)};
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) const {
@@ -130,8 +156,9 @@ void TextureCache::unloadTextureForKey(const std::string& fileNameOrPath) {
 
 void TextureCache::removeAllTextures() {
     textures_.clear();
-    // Each future waits for its worker as it goes.
-    pending_.clear();
+    waiting_.clear();
+    // The future waits for its worker as it goes.
+    reading_.reset();
 }
 
 }  // namespace engine

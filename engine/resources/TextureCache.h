@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <future>
 #include <map>
 #include <optional>
@@ -20,14 +21,20 @@ class TextureCache {
     RefPtr<Texture2D> addImage(const std::string& fileName);
     // The same for a full path the engine found itself (an atlas's texture).
     RefPtr<Texture2D> addImageAtPath(const std::string& fullPath);
-    // Starts reading a picture on a worker thread, so that a later addImage of the same file
-    // only hands the pixels to the device: a scene can be built inside a running animation
-    // without a long frame. Nothing happens for a picture that is loaded or being read, or
-    // without a backend; a picture that cannot be read is reported by the addImage that
-    // wants it.
+    // Reads a picture on a worker thread, so that a later addImage of the same file only
+    // hands the pixels to the device: a scene can be built inside a running animation without
+    // a long frame. One picture is read at a time, in the order asked for, and the next only
+    // once the one read has been taken by addImage: a decoded picture is as large as its
+    // texture, so at most one waits beside the textures. Ask in the order the pictures are
+    // added; one added before its turn is read there and then. Nothing happens for a picture
+    // that is loaded or asked for already, or without a backend; a picture that cannot be
+    // read is reported by the addImage that wants it.
     void prefetchImage(const std::string& fileName);
     void prefetchImageAtPath(const std::string& fullPath);
-    bool isPrefetching(const std::string& fullPath) const { return pending_.count(fullPath) != 0; }
+    // Asked for and not taken yet (being read, read, or waiting for its turn).
+    bool isPrefetching(const std::string& fullPath) const;
+    // Pictures read or being read and not taken yet: never more than one.
+    std::size_t picturesReadAhead() const { return reading_ ? 1 : 0; }
 
     // Already loaded under this name, or null.
     RefPtr<Texture2D> getTextureForKey(const std::string& fileName) const;
@@ -41,9 +48,19 @@ class TextureCache {
     std::size_t size() const { return textures_.size(); }
 
   private:
+    // Starts reading the next waiting picture when none is read ahead.
+    void readNext();
+
+    struct Reading {
+        std::string path;
+        // The picture, or nothing when it could not be read.
+        std::future<std::optional<Image>> image;
+    };
+
     std::map<std::string, RefPtr<Texture2D>> textures_;
-    // Full path → the picture being read (nothing when it could not be read).
-    std::map<std::string, std::future<std::optional<Image>>> pending_;
+    std::optional<Reading> reading_;
+    // Full paths waiting for their turn, first first.
+    std::deque<std::string> waiting_;
 };
 
 }  // namespace engine

@@ -95,6 +95,8 @@ void Director::switchScenes() {
 void Director::finishTransition() {
     RefPtr<Scene> old = std::move(outgoingScene_);
     outgoingScene_ = nullptr;
+    // A full-screen picture: given back until the next cross-fade.
+    releaseFadeTarget();
     eventDispatcher_.setEnabled(true);
     if (old && old != runningScene_) {
         old->onExit();
@@ -338,19 +340,24 @@ void Director::drawScene(Renderer& renderer, Scene* scene, float pixelScale) {
     scene->visit(renderer, designToPixels, 255, Color3B::white(), false, false);
 }
 
+Renderer* Director::currentRenderer(RenderDevice& device) {
+    RendererSlot& slot = rendererSlot();
+    if (!slot.renderer || slot.device != &device || slot.generation != Engine::renderGeneration()) {
+        slot.renderer = std::make_unique<Renderer>(device);
+        slot.frame = RetainedFrame();
+        slot.device = &device;
+        slot.generation = Engine::renderGeneration();
+    }
+    return slot.renderer.get();
+}
+
 void Director::render() {
     RenderDevice* device = Engine::renderDevice();
     if (device == nullptr) {
         return;
     }
+    Renderer& renderer = *currentRenderer(*device);
     RendererSlot& slot = rendererSlot();
-    if (!slot.renderer || slot.device != device || slot.generation != Engine::renderGeneration()) {
-        slot.renderer = std::make_unique<Renderer>(*device);
-        slot.frame = RetainedFrame();
-        slot.device = device;
-        slot.generation = Engine::renderGeneration();
-    }
-    Renderer& renderer = *slot.renderer;
     device->setTarget(0);
     // With full bleed the bars are drawn as part of the scene.
     PixelRect viewport = getDrawnAreaInPixels();
@@ -371,6 +378,28 @@ void Director::render() {
     device->setClip(&viewport);
     drawScene(renderer, outgoingScene_.get());
     renderer.flush();
+    if (drawIntoFadeTarget(renderer, runningScene_.get())) {
+        device->setClip(&viewport);
+        double progress =
+            fadeDuration_ > 0.0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0) : 1.0;
+        auto alpha = static_cast<std::uint8_t>(std::lround(progress * 255.0));
+        renderer.addQuad(fadeTarget_, BlendMode::normal, AffineTransform::identity(),
+                         Rect(0.0f, 0.0f, static_cast<float>(device->outputWidth()),
+                              static_cast<float>(device->outputHeight())),
+                         0.0f, 1.0f, 1.0f, 0.0f, Color4B(255, 255, 255, alpha));
+        renderer.flush();
+    } else if (runningScene_) {
+        // No off-screen target on this device: show the incoming scene at once.
+        device->setClip(&viewport);
+        drawScene(renderer, runningScene_.get());
+        renderer.flush();
+    }
+    device->setClip(nullptr);
+    device->present();
+}
+
+bool Director::drawIntoFadeTarget(Renderer& renderer, Scene* scene) {
+    RenderDevice* device = Engine::renderDevice();
     const int width = device->outputWidth();
     const int height = device->outputHeight();
     // A frame larger than the device's largest texture is drawn off-screen at the largest
@@ -387,48 +416,53 @@ void Director::render() {
         std::max(1, static_cast<int>(std::floor(static_cast<float>(height) * pixelScale)));
     if (fadeTarget_ == 0 || fadeTargetWidth_ != targetWidth || fadeTargetHeight_ != targetHeight ||
         fadeTargetGeneration_ != Engine::renderGeneration()) {
-        if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
-            device->destroyTexture(fadeTarget_);
-        }
+        releaseFadeTarget();
         fadeTarget_ = device->createTargetTexture(targetWidth, targetHeight);
         fadeTargetWidth_ = targetWidth;
         fadeTargetHeight_ = targetHeight;
         fadeTargetGeneration_ = Engine::renderGeneration();
     }
-    if (fadeTarget_ != 0 && device->setTarget(fadeTarget_)) {
-        // Opaque, as the screen is: where the incoming scene draws nothing it fades to
-        // the black it will show, instead of keeping the outgoing scene to the end.
-        device->setClip(nullptr);
-        device->clear(Color4B(0, 0, 0, 255));
-        PixelRect targetViewport = viewport;
-        if (pixelScale != 1.0f) {
-            auto shrink = [pixelScale](int value) {
-                return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
-            };
-            targetViewport = {shrink(viewport.x), shrink(viewport.y), shrink(viewport.width),
-                              shrink(viewport.height)};
-        }
-        device->setClip(&targetViewport);
-        if (runningScene_) {
-            drawScene(renderer, runningScene_.get(), pixelScale);
-            renderer.flush();
-        }
-        device->setTarget(0);
-        device->setClip(&viewport);
-        double progress =
-            fadeDuration_ > 0.0 ? std::clamp(fadeElapsed_ / fadeDuration_, 0.0, 1.0) : 1.0;
-        auto alpha = static_cast<std::uint8_t>(std::lround(progress * 255.0));
-        renderer.addQuad(fadeTarget_, BlendMode::normal, AffineTransform::identity(),
-                         Rect(0.0f, 0.0f, static_cast<float>(width), static_cast<float>(height)),
-                         0.0f, 1.0f, 1.0f, 0.0f, Color4B(255, 255, 255, alpha));
-        renderer.flush();
-    } else if (runningScene_) {
-        // No off-screen target on this device: show the incoming scene at once.
-        drawScene(renderer, runningScene_.get());
+    if (fadeTarget_ == 0 || !device->setTarget(fadeTarget_)) {
+        return false;
+    }
+    // Opaque, as the screen is: where the incoming scene draws nothing it fades to the black
+    // it will show, instead of keeping the outgoing scene to the end.
+    device->setClip(nullptr);
+    device->clear(Color4B(0, 0, 0, 255));
+    PixelRect targetViewport = getViewportInPixels();
+    if (pixelScale != 1.0f) {
+        auto shrink = [pixelScale](int value) {
+            return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
+        };
+        targetViewport = {shrink(targetViewport.x), shrink(targetViewport.y),
+                          shrink(targetViewport.width), shrink(targetViewport.height)};
+    }
+    device->setClip(&targetViewport);
+    if (scene != nullptr) {
+        drawScene(renderer, scene, pixelScale);
         renderer.flush();
     }
+    device->setTarget(0);
+    return true;
+}
+
+void Director::prepareCrossFade(Scene* scene) {
+    RenderDevice* device = Engine::renderDevice();
+    if (device == nullptr || scene == nullptr) {
+        return;
+    }
+    Renderer* renderer = currentRenderer(*device);
+    drawIntoFadeTarget(*renderer, scene);
     device->setClip(nullptr);
-    device->present();
+}
+
+void Director::releaseFadeTarget() {
+    if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
+        if (RenderDevice* device = Engine::renderDevice()) {
+            device->destroyTexture(fadeTarget_);
+        }
+    }
+    fadeTarget_ = 0;
 }
 
 // --- Touches --------------------------------------------------------------------------------
@@ -516,12 +550,7 @@ void Director::reset() {
     eventDispatcher_.removeAllEventListeners();
     eventDispatcher_.setEnabled(true);
     textureCache_.removeAllTextures();
-    if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
-        if (RenderDevice* device = Engine::renderDevice()) {
-            device->destroyTexture(fadeTarget_);
-        }
-    }
-    fadeTarget_ = 0;
+    releaseFadeTarget();
     if (rendererSlot().device != nullptr && rendererSlot().device == Engine::renderDevice() &&
         rendererSlot().generation == Engine::renderGeneration()) {
         rendererSlot().frame.release(*rendererSlot().device);

@@ -44,6 +44,13 @@ class Director {
     // The scene shown (during a cross-fade, the incoming one); null before the first.
     Scene* getRunningScene() const { return runningScene_.get(); }
     bool isSceneTransitioning() const { return static_cast<bool>(outgoingScene_); }
+    // Gets a cross-fade to `scene` ready in a frame that has time to spare: makes the fade's
+    // off-screen picture and draws the scene into it once, so that the fade's first frame
+    // finds the picture made and every label of the scene drawn. Nothing shows on screen.
+    void prepareCrossFade(Scene* scene);
+    // The off-screen picture of a cross-fade exists (made by prepareCrossFade or by a fade
+    // under way; given back when the fade ends).
+    bool hasCrossFadeTarget() const { return fadeTarget_ != 0; }
 
     // --- Sizes ----------------------------------------------------------------------------
     // The coordinate space of the program. Until set, it equals the frame size.
@@ -141,6 +148,11 @@ class Director {
     void render();
     // `pixelScale` shrinks the drawing for an off-screen frame smaller than the output.
     void drawScene(Renderer& renderer, Scene* scene, float pixelScale = 1.0f);
+    // Draws `scene` (nothing when null) into the fade's off-screen picture, made first when
+    // missing or of another size; false when the device has no such picture.
+    bool drawIntoFadeTarget(Renderer& renderer, Scene* scene);
+    void releaseFadeTarget();
+    Renderer* currentRenderer(RenderDevice& device);
     Touch* touchFor(int id);
 
     RefPtr<Scene> runningScene_;

@@ -19,6 +19,12 @@ constexpr const char* menuSounds[] = {
     "reversi_lose.mp3",   "reversi_win.mp3",    "theme_fly_in.mp3",
 };
 
+void preloadMenuSounds() {
+    for (const char* sound : menuSounds) {
+        engine::AudioEngine::getInstance()->preloadEffect(sound);
+    }
+}
+
 // Leaving a game puts the menu scene back and lets the match list bring its page back.
 void openMainMenuAfterGame() {
     engine::RefPtr<engine::Scene> menu = MainMenu::scene();
@@ -64,6 +70,8 @@ engine::RefPtr<engine::Scene> MainMenu::scene() {
 void MainMenu::connectToApplication() {
     LaunchScene::setMainMenuMaker([]() { return MainMenu::scene(); });
     LaunchScene::setMainMenuPreparation(MainMenu::picturePreparation());
+    // Decoded before the cross-fade, not in its first frame, where the menu enters.
+    LaunchScene::setMainMenuWarmUp({&preloadMenuSounds});
     HostHooks::setInMainMenu([]() { return MainMenu::mapIsVisible(); });
     HostHooks::setCloseApp([]() { engine::Director::getInstance()->end(); });
 }
@@ -108,9 +116,7 @@ bool MainMenu::init() {
 
 void MainMenu::onEnter() {
     engine::Layer::onEnter();
-    for (const char* sound : menuSounds) {
-        engine::AudioEngine::getInstance()->preloadEffect(sound);
-    }
+    preloadMenuSounds();
 }
 
 void MainMenu::onExit() {

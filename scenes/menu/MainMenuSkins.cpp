@@ -157,13 +157,13 @@ std::vector<std::function<void()>> MainMenu::picturePreparation() {
     engine::TextureCache* textures = engine::Director::getInstance()->getTextureCache();
     engine::SpriteFrameCache* frames = engine::SpriteFrameCache::getInstance();
     return {
+        // In the order the steps below take them: the pictures are read one at a time.
         [atlases, frames, textures]() {
-            for (const std::string& atlas : atlases()) {
-                frames->prefetchSpriteFramesWithFile(atlas);
-            }
+            frames->prefetchSpriteFramesWithFile(atlases().front());
             if (PlatformCalls::isClassicSkin()) {
                 textures->prefetchImage(classicBackgroundPicture);
             }
+            frames->prefetchSpriteFramesWithFile(atlases().back());
         },
         [atlases, frames]() { frames->addSpriteFramesWithFile(atlases().front()); },
         [textures]() {

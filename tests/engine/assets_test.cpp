@@ -198,6 +198,43 @@ TEST_F(Assets, APictureReadAheadIsTheSamePictureAndABadOneIsStillReportedWhenWan
     EXPECT_FALSE(textures->isPrefetching(texturePath));
 }
 
+TEST_F(Assets, PicturesReadAheadAreReadOneAtATimeInTheOrderAskedFor) {
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const Color4B colours[] = {Color4B(255, 0, 0, 255), Color4B(0, 255, 0, 255),
+                               Color4B(0, 0, 255, 255)};
+    std::vector<std::string> names;
+    for (const Color4B colour : colours) {
+        names.push_back("solid_" + std::to_string(names.size()) + ".png");
+        ASSERT_TRUE(
+            enginetest::writePng(enginetest::solidImage(8, 8, colour), folder.file(names.back())));
+    }
+    auto pixelOf = [&](const std::string& name) {
+        RefPtr<Sprite> sprite = Sprite::createWithTexture(textures->addImage(name));
+        EXPECT_TRUE(sprite) << name;
+        showAtCentre(sprite);
+        return session.captureFrame().pixel(32, 32);
+    };
+    for (const std::string& name : names) {
+        textures->prefetchImage(name);
+    }
+    // A decoded picture is as large as its texture: never two of them wait beside it.
+    EXPECT_EQ(textures->picturesReadAhead(), 1u);
+    for (const std::string& name : names) {
+        EXPECT_TRUE(textures->isPrefetching(folder.file(name))) << name;
+    }
+    EXPECT_EQ(pixelOf(names[0]), colours[0]);
+    EXPECT_FALSE(textures->isPrefetching(folder.file(names[0])));
+    EXPECT_EQ(textures->picturesReadAhead(), 1u) << "the next one is read once the first is taken";
+
+    // Taken before its turn: read there and then, and the one being read still comes.
+    EXPECT_EQ(pixelOf(names[2]), colours[2]);
+    EXPECT_FALSE(textures->isPrefetching(folder.file(names[2])));
+    EXPECT_TRUE(textures->isPrefetching(folder.file(names[1])));
+    EXPECT_EQ(pixelOf(names[1]), colours[1]);
+    EXPECT_EQ(textures->picturesReadAhead(), 0u);
+    EXPECT_FALSE(logMentions(takeRecordedLog(), "TextureCache"));
+}
+
 struct MalformedAtlas {
     const char* name;
     std::string content;

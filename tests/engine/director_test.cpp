@@ -210,4 +210,47 @@ TEST(DirectorClock, CrossFadeBlendsTheScenesAndDropsNewTouches) {
     EXPECT_EQ(touches, 1);
 }
 
+TEST(DirectorClock, ACrossFadeMadeReadyBeforehandShowsNothingEarlyAndLooksTheSame) {
+    setLogEcho(false);
+    struct Seen {
+        Color4B beforeFade;
+        Color4B middle;
+        bool targetBeforeFade = false;
+        bool targetAfterFade = true;
+    };
+    auto fade = [](bool prepared) {
+        HeadlessSession session({16, 16});
+        EXPECT_TRUE(session.isReady());
+        Director* director = Director::getInstance();
+        RefPtr<Scene> black = Scene::create();
+        black->addChild(LayerColor::create(Color4B(0, 0, 0, 255)));
+        RefPtr<Scene> white = Scene::create();
+        white->addChild(LayerColor::create(Color4B(255, 255, 255, 255)));
+        director->runWithScene(black);
+        session.stepFrame();
+        if (prepared) {
+            director->prepareCrossFade(white.get());
+        }
+        Seen seen;
+        seen.targetBeforeFade = director->hasCrossFadeTarget();
+        session.stepFrame();
+        seen.beforeFade = session.captureFrame().pixel(8, 8);
+        director->replaceScene(white, 0.5f);
+        session.stepFrames(16);
+        seen.middle = session.captureFrame().pixel(8, 8);
+        session.stepFrames(15);
+        seen.targetAfterFade = director->hasCrossFadeTarget();
+        return seen;
+    };
+    const Seen plain = fade(false);
+    const Seen prepared = fade(true);
+    EXPECT_FALSE(plain.targetBeforeFade);
+    EXPECT_TRUE(prepared.targetBeforeFade);
+    EXPECT_EQ(prepared.beforeFade, Color4B(0, 0, 0, 255)) << "the incoming scene showed early";
+    EXPECT_EQ(prepared.middle, plain.middle);
+    // A full-screen picture is not kept for a fade that may never come.
+    EXPECT_FALSE(plain.targetAfterFade);
+    EXPECT_FALSE(prepared.targetAfterFade);
+}
+
 }  // namespace

@@ -79,12 +79,19 @@ TEST_F(MenuMemory, TheLaunchPreparesTheMenuInFramesOfItsOwnBeforeTheCrossFadeBeg
     step(1);
     ASSERT_EQ(stepFrames.size(), 1u) << "the first step starts with the fade-in";
     std::uint64_t crossFadeFrame = 0;
+    bool fadePictureMadeBefore = false;
     ASSERT_TRUE(advanceUntil(
         [&] {
             crossFadeFrame = director->getFrameCount();
-            return menuShown();
+            if (menuShown()) {
+                return true;
+            }
+            fadePictureMadeBefore = director->hasCrossFadeTarget();
+            return false;
         },
         1.2));
+    // The fade's first frame finds its off-screen picture made, the menu drawn into it.
+    EXPECT_TRUE(fadePictureMadeBefore);
     ASSERT_EQ(stepFrames.size(), 3u);
     EXPECT_LT(stepFrames[0], stepFrames[1]);
     EXPECT_LT(stepFrames[1], stepFrames[2]);
@@ -92,6 +99,7 @@ TEST_F(MenuMemory, TheLaunchPreparesTheMenuInFramesOfItsOwnBeforeTheCrossFadeBeg
     EXPECT_LT(stepFrames[2] + 1, crossFadeFrame);
     EXPECT_GE(static_cast<double>(crossFadeFrame - stepFrames[0]) * frame, 1.0 - frame);
     advance(0.6);
+    EXPECT_FALSE(director->hasCrossFadeTarget()) << "kept after the fade";
     MainMenu::connectToApplication();
 }
 

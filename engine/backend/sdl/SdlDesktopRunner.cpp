@@ -241,7 +241,9 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         dirty = false;
         wokeFromIdle = false;
         lastFrame = now;
-        nextFrame = now + interval;
+        // Frames keep to a fixed beat: a frame woken a little late (a busy machine) does not
+        // push every later one back; one far behind starts the beat again from now.
+        nextFrame = now - nextFrame < interval ? nextFrame + interval : now + interval;
     }
     Engine::installBackend(nullptr);
     return 0;
