@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <string>
 #include <memory>
 #include <vector>
 
@@ -113,6 +114,8 @@ class Director {
     void handleTouchUp(int id, Vec2 pixel);
     void handleTouchCancel(int id);
     void cancelAllTouches();
+    // A key pressed, by its name (engine/input/KeyNames.h), for the keyboard listeners.
+    void handleKeyPressed(const std::string& keyName);
     // Leaves the running scene and forgets every scene, listener, texture and pending work
     // (when a loop ends).
     void reset();

@@ -92,6 +92,10 @@ void HeadlessSession::touchUp(Vec2 designPoint, int id) {
     director->handleTouchUp(id, director->convertDesignToPixel(designPoint));
 }
 
+void HeadlessSession::keyPress(const std::string& keyName) {
+    Director::getInstance()->handleKeyPressed(keyName);
+}
+
 void HeadlessSession::touchCancel(int id) {
     Director::getInstance()->handleTouchCancel(id);
 }

@@ -50,6 +50,8 @@ class HeadlessSession {
     void touchMove(Vec2 designPoint, int id = 0);
     void touchUp(Vec2 designPoint, int id = 0);
     void touchCancel(int id = 0);
+    // A key press by its name ("Right", "Return", "U"), delivered before the next frame.
+    void keyPress(const std::string& keyName);
 
     // The current frame, drawn again from the current state (nothing advances).
     Image captureFrame();
