@@ -7,8 +7,27 @@
 #include "engine/runtime/Director.h"
 #include "engine/base/Log.h"
 
+namespace {
+
+void applySoundSetting() {
+    engine::AudioEngine::getInstance()->setMuted(!PlatformCalls::isSoundOn());
+}
+
+}  // namespace
+
+GameApplication::~GameApplication() {
+    if (soundListener_ != 0) {
+        PlatformCalls::removeSettingsListener(soundListener_);
+    }
+}
+
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
+
+    applySoundSetting();
+    if (soundListener_ == 0) {
+        soundListener_ = PlatformCalls::addSettingsListener(applySoundSetting);
+    }
 
     // The engine has made its window (or off-screen frame) before it launches the game.
     const engine::Size frame = emulatedFrame_.value_or(director->getFrameSize());

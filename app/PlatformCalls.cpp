@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "core/CpuLevels.h"
 #include "core/MoveByte.h"
@@ -50,9 +51,13 @@ engine::SettingsStore* storeForWriting(std::string_view key) {
     return installedStore;
 }
 
+// Kept for the whole process, never destroyed: the menu and the game scene live until the
+// program's statics go, and remove their listeners from their destructors then.
 std::map<PlatformCalls::SettingsListenerId, std::function<void()>>& settingsListeners() {
-    static std::map<PlatformCalls::SettingsListenerId, std::function<void()>> listeners;
-    return listeners;
+    static auto* listeners =
+        std::make_unique<std::map<PlatformCalls::SettingsListenerId, std::function<void()>>>()
+            .release();
+    return *listeners;
 }
 
 bool readFlag(std::string_view key, bool absent) {

@@ -39,7 +39,8 @@ class PlatformCalls {
     // in its destructor. A scene that only reads settings when it starts needs none.
     using SettingsListenerId = int;
     static SettingsListenerId addSettingsListener(std::function<void()> listener);
-    static void removeSettingsListener(SettingsListenerId id);  // an unknown id is ignored
+    // An unknown id is ignored; safe at any time, also while the program's statics go.
+    static void removeSettingsListener(SettingsListenerId id);
 
     // Saved games: one record of move bytes per mode. A stored record that no legal game
     // could have written is set aside under "<key>.damaged" with a log line, and reads as "".

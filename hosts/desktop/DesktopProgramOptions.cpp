@@ -65,7 +65,9 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
         }
         const bool takesValue = argument == "--frame-size" || argument == "--lang" ||
                                 argument == "--data-dir" || argument == "--seed" ||
-                                argument == "--script";
+                                argument == "--script" || argument == "--sound" ||
+                                argument == "--pace" || argument == "--hints" ||
+                                argument == "--last-move-mark";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
@@ -122,6 +124,22 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                      std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
                      quoted(value));
             }
+        } else if (argument == "--pace") {
+            if (value == "normal" || value == "fast") {
+                options.fastPace = value == "fast";
+            } else {
+                fail("--pace wants normal or fast, not " + quoted(value));
+            }
+        } else if (argument == "--sound" || argument == "--hints" ||
+                   argument == "--last-move-mark") {
+            std::optional<bool>& setting = argument == "--sound"   ? options.soundOn
+                                           : argument == "--hints" ? options.moveHints
+                                                                   : options.lastMoveMark;
+            if (value == "on" || value == "off") {
+                setting = value == "on";
+            } else {
+                fail(std::string(argument) + " wants on or off, not " + quoted(value));
+            }
         } else if (argument == "--script") {
             if (value.empty()) {
                 fail("--script needs a file, or - for standard input");
@@ -151,11 +169,14 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            name +
            " [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]\n"
            "  " +
+           std::string(name.size(), ' ') +
+           " [SETTINGS]\n"
+           "  " +
            name +
            " --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            [--seed N] --script FILE|-\n"
+           "            [--seed N] [SETTINGS] --script FILE|-\n"
            "  " +
            name +
            " --help\n"
@@ -173,6 +194,13 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
            "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
            "  --help            show this text\n"
+           "\n"
+           "SETTINGS, stored as the settings page (the gear of the main menu) stores them:\n"
+           "  --sound on|off            sound effects\n"
+           "  --pace normal|fast        fast plays every turn's pauses and flips in about half\n"
+           "                            the time\n"
+           "  --hints on|off            the legal moves shown on the board\n"
+           "  --last-move-mark on|off   the mark on the disc placed last\n"
            "\n"
            "Script commands (one per line, points of the design resolution, origin bottom-left):\n"
            "  wait SECONDS, frames N, tap X Y, click X Y (down and up in one frame), down X Y,\n"

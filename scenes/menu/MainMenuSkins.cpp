@@ -12,6 +12,7 @@
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
+#include "scenes/shared/PressedLook.h"
 
 using namespace engine::steps;
 using menu_widgets::ButtonLook;
@@ -34,6 +35,8 @@ constexpr float modernItemTop = 108;
 constexpr float modernItemStep = 119;
 constexpr float classicItemTop = 82;
 constexpr float classicItemStep = 110;
+// The gear's centre from the top right corner of the screen.
+constexpr float gearInset = 64;
 
 }  // namespace
 
@@ -92,6 +95,7 @@ void MainMenu::buildSkin(Theme theme) {
     makeItemButtons(theme);
     makeBottomPanel(theme);
     makeThemeButtons(theme);
+    makeSettingsControls(theme);
     placeCaptions();
     styleKeptLabels(theme);
     if (classic) {
@@ -216,6 +220,8 @@ void MainMenu::removeChildrens() {
     modernThemeButton_ = nullptr;
     itemSeparators_.clear();
     themePageSeparator_ = nullptr;
+    settingsButton_ = nullptr;
+    settingsPage_ = nullptr;
     dimLayer_ = nullptr;
     themePreview_ = nullptr;
     bigButtonHighlight_ = nullptr;
@@ -304,12 +310,8 @@ void MainMenu::makeItemButtons(Theme theme) {
                 menu_widgets::onTap(item.get(), [this]() { internetGamePressed(); });
                 break;
             default:
-                // The modern theme has no theme page of its own: its fourth item is the lesson.
-                if (classic) {
-                    menu_widgets::onTap(item.get(), [this]() { extrasPressed(); });
-                } else {
-                    menu_widgets::onTap(item.get(), [this]() { menuPressed(); });
-                }
+                // The lesson in both themes: the theme page is reached through the settings.
+                menu_widgets::onTap(item.get(), [this]() { menuPressed(); });
                 break;
         }
         addChild(item, 0);
@@ -454,6 +456,41 @@ void MainMenu::makeThemeButtons(Theme theme) {
     }
 }
 
+void MainMenu::makeSettingsControls(Theme theme) {
+    const bool classic = theme == Theme::classic;
+    // Before the header, which lies under it and takes every touch over the title.
+    settingsButton_ = menu_widgets::button(
+        ButtonLook(classic ? "classic_gear.png" : "modern_gear.png").extraArea(40, 40).priority(3));
+    if (settingsButton_) {
+        settingsButton_->setPosition(winSize_.width - gearInset, winSize_.height - gearInset);
+        engine::RefPtr<TouchableSprite> gear = settingsButton_;
+        if (classic) {
+            // A solid control: it darkens while held.
+            gear->setBeganAction([](engine::Node* node) { node->setColor({190, 190, 190}); });
+            gear->setCanceledAction(
+                [](engine::Node* node) { node->setColor(engine::Color3B::white()); });
+        } else {
+            gear->setBeganAction([](engine::Node* node) { pressed_look::press(node); });
+            gear->setCanceledAction([](engine::Node* node) { pressed_look::releaseLater(node); });
+        }
+        menu_widgets::onTap(gear.get(), [this]() { settingsPressed(); });
+        addChild(settingsButton_, 3);
+        menuButtons_.push_back(settingsButton_);
+    }
+
+    SettingsPage::Hooks hooks;
+    if (!classic) {
+        hooks.pressBegan = [this](engine::Node* name) { buttonTouchBegan(name); };
+        hooks.pressEnded = [this](engine::Node* name) { buttonTouchEnded(name); };
+    }
+    hooks.tapped = []() { playTapSound(); };
+    hooks.openThemes = [this]() { openThemesFromSettings(); };
+    settingsPage_ = SettingsPage::create(classic, winSize_, std::move(hooks));
+    if (settingsPage_) {
+        addChild(settingsPage_, 1);
+    }
+}
+
 void MainMenu::placeCaptions() {
     const bool classic = getCurrentSkin() == skin_classic;
     if (classicThemeButton_ && classicThemeLabel_) {
@@ -475,9 +512,6 @@ void MainMenu::styleKeptLabels(Theme theme) {
         for (const auto& item : menuLabels_) {
             menu_widgets::restyle(item.get(), ultraLight, 60, black);
         }
-        if (menuLabels_.size() == 4) {
-            menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
-        }
         return;
     }
     for (engine::Label* kept :
@@ -493,9 +527,6 @@ void MainMenu::styleKeptLabels(Theme theme) {
     for (const auto& item : menuLabels_) {
         item->stopAllActions();
         menu_widgets::restyle(item.get(), bold, 48, white);
-    }
-    if (menuLabels_.size() == 4) {
-        menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
     }
 }
 
@@ -568,6 +599,9 @@ void MainMenu::showThemePageOfNewSkin(Theme theme) {
     if (classic && header_) {
         header_->setOpacity(0);
     }
+    if (settingsButton_) {
+        settingsButton_->setOpacity(0);
+    }
 }
 
 void MainMenu::showMainPageOfNewSkin(Theme theme) {
@@ -620,15 +654,6 @@ void MainMenu::reskinOthers(Theme theme) {
             ReversiGame::setClassicSkin();
         }
     }
-}
-
-std::string MainMenu::itemTextKey(std::size_t index) {
-    // The classic fourth item opens the theme page, so it carries that page's name; in the
-    // modern theme it starts the lesson.
-    if (index == 3 && getCurrentSkin() == skin_classic) {
-        return "EXTRAS_BUTTON_1";
-    }
-    return "MENU_BUTTON_" + std::to_string(index + 1);
 }
 
 engine::Node* MainMenu::itemPartner(std::size_t index) const {
