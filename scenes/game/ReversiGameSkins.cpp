@@ -97,6 +97,7 @@ void ReversiGame::applySkin(int newSkin) {
         buildModernSkin();
     }
     buildBoardSprites();
+    buildCueNodes();
     buildSkinButtons();
     refreshNameHalos();
 }
