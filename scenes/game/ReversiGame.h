@@ -286,6 +286,8 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     void noticePass(bool passerYours, bool passerBlack);
     void buildCueNodes();
     bool lessonTaughtEnough() const;
+    // Nobody is to move: the game is over, a colour is being chosen, the lesson has ended.
+    bool noTurnUnderWay() const;
     // The board takes a move of the player now (or, with two players, of the side to move).
     bool boardTakesMove() const;
     // The distinct cells the side to move may play, each turning a disc.

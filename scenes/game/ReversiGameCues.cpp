@@ -43,6 +43,15 @@ bool ReversiGame::lessonTaughtEnough() const {
            board_.discs().size() >= 15;
 }
 
+bool ReversiGame::noTurnUnderWay() const {
+    // The window's kind, not `choiceOpen_`, which a game left from its colour choice keeps.
+    const bool choosingOrDone = windowKind_ == WindowKind::choice ||
+                                windowKind_ == WindowKind::result ||
+                                windowKind_ == WindowKind::lessonEnd;
+    return gameOver_ || colourChoicePending_ || lessonTaughtEnough() ||
+           (choosingOrDone && windowIsOpen());
+}
+
 bool ReversiGame::boardTakesMove() const {
     return !leaving_ && !moveInProgress_ && inputEnabled_ &&
            (yourTurn_ || MainMenu::getReversiLocation() == reversi_two_players);
@@ -82,8 +91,7 @@ std::uint8_t ReversiGame::turnMarkOpacity(const engine::Node* node) const {
     if (node == nullptr) {
         return litOpacity;
     }
-    const bool idle = gameOver_ || choiceOpen_ || colourChoicePending_ || resultShown_;
-    if (idle) {
+    if (noTurnUnderWay()) {
         return litOpacity;
     }
     const bool mineMoves = yoursForPanel();
@@ -158,8 +166,7 @@ void ReversiGame::refreshStatusLine() {
         turn.yourTurn = yoursForPanel();
         turn.blackToMove = board_.blackToMove();
         turn.classicTheme = classic;
-        turn.idle = gameOver_ || choiceOpen_ || colourChoicePending_ || resultShown_ ||
-                    lessonTaughtEnough();
+        turn.idle = noTurnUnderWay();
         key = TurnStatus::keyFor(turn);
     }
     statusKey_ = key;

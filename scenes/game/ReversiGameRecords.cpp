@@ -52,7 +52,8 @@ void ReversiGame::setCurrentData(const char* record) {
         game->yourTurn_ = replay.yourTurn;
         // A new game (the lesson always) first asks for the player's colour; two players
         // start at once.
-        game->colourChoicePending_ = data.empty() && mode != reversi_two_players;
+        game->colourChoicePending_ =
+            mode == reversi_lesson || (data.empty() && mode != reversi_two_players);
 
         switch (mode) {
             case reversi_cpu:
