@@ -82,8 +82,9 @@ void ReversiGame::moveCursor(int dx, int dy) {
 }
 
 bool ReversiGame::windowKey(const std::string& key) {
-    TouchableSprite* second = messageWindow_.button2();
-    const bool twoButtons = second != nullptr && second->isVisible() && !second->isDisabled();
+    // The captions tell the buttons: the modern theme's buttons are never drawn.
+    const engine::Label* second = messageWindow_.caption2();
+    const bool twoButtons = second != nullptr && second->isVisible();
     if (key == "Left" || key == "Right") {
         focusWindowButton(key == "Right" && twoButtons ? 2 : 1);
         return true;

@@ -436,6 +436,8 @@ void ReversiGame::dataSendedWithError() {
     auto settle = sequence({delay(seconds), call([game]() { game->rotationEnded(); })});
     settle->setTag(indicatorSettleTag);
     indicator->runAction(settle);
+    // The move is done: a turn that started before this settling may take the cursor now.
+    game->refreshCursor();
 }
 
 void ReversiGame::chooseBlackTurn() {
