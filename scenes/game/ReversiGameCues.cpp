@@ -189,7 +189,10 @@ void ReversiGame::refreshStatusLine() {
     if (statusLine_->getString() != statusText_) {
         statusLine_->setString(statusText_);
     }
-    statusLine_->setVisible(!statusText_.empty() && !saveTold);
+    // A lesson's hint, which fills the place under the board, says whose turn it is itself
+    // ("The computer's turn", "Tap a dot"); the line comes back once the hints stop.
+    const bool hintShown = mode == reversi_lesson && !lessonText_.empty();
+    statusLine_->setVisible(!statusText_.empty() && !saveTold && !hintShown);
 }
 
 void ReversiGame::refreshLastMoveMark() {

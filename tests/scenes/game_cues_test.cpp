@@ -72,7 +72,8 @@ TEST_P(ModeCues, TheSideToMoveIsLitNamedAndItsLastDiscMarked) {
     ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }));
     advance(0.6);  // the panel's fade-in
     EXPECT_EQ(game().statusText(), c.blackToMove);
-    EXPECT_TRUE(game().statusLine()->isVisible());
+    // A lesson's hint stands in for the line while it shows.
+    EXPECT_EQ(game().statusLine()->isVisible(), c.mode != reversi_lesson);
     EXPECT_TRUE(myCountLit());
     EXPECT_TRUE(theirCountDim());
     EXPECT_EQ(game().lastMove(), -1);
@@ -230,6 +231,22 @@ TEST_F(CuesFixture, TheStatusLineIsBlankWhileTheColourIsChosenAndOnceTheGameIsOv
     ASSERT_TRUE(advanceUntil([this] { return game().resultShown(); }));
     EXPECT_EQ(game().statusText(), "");
     EXPECT_TRUE(markOn(records::wipeoutWinCell));
+}
+
+TEST_F(CuesFixture, ALessonShowsTheStatusLineOnceItsHintsHaveStopped) {
+    openAsBlack(reversi_lesson, Theme::modern);
+    for (int turn = 0; turn < 6; ++turn) {
+        ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); }, 10.0)) << turn;
+        advance(0.3);
+        if (game().lessonText().empty()) {
+            EXPECT_TRUE(game().statusLine()->isVisible()) << turn;
+            EXPECT_EQ(game().statusText(), "Your turn");
+            return;
+        }
+        EXPECT_FALSE(game().statusLine()->isVisible()) << turn;
+        tapCell(firstLegalCell());
+    }
+    FAIL() << "the hints did not stop";
 }
 
 TEST_F(CuesFixture, TheStatusLineSpeaksThePlayersLanguage) {
