@@ -9,9 +9,9 @@ namespace {
 
 // The named keys a player or a script can press besides letters and digits.
 constexpr std::array<std::string_view, 24> kNamedKeys = {
-    "Return", "Escape", "Space",  "Tab",    "Backspace", "Delete", "Left", "Right",
-    "Up",     "Down",   "Home",   "End",    "PageUp",    "PageDown", "Keypad Enter", "F1",
-    "F2",     "F3",     "F4",     "F5",     "F6",        "F7",     "F8",   "F9",
+    "Return", "Escape", "Space", "Tab", "Backspace", "Delete",   "Left",         "Right",
+    "Up",     "Down",   "Home",  "End", "PageUp",    "PageDown", "Keypad Enter", "F1",
+    "F2",     "F3",     "F4",    "F5",  "F6",        "F7",       "F8",           "F9",
 };
 
 bool sameIgnoringCase(std::string_view a, std::string_view b) {

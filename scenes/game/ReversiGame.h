@@ -2,25 +2,25 @@
 
 #include <array>
 #include <cstdint>
-#include <vector>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Board.h"
 #include "core/BoardPresenter.h"
-#include "engine/resources/Animation.h"
 #include "engine/base/Color3B.h"
+#include "engine/base/RefPtr.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
-#include "engine/base/RefPtr.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/resources/Animation.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/input/Touch.h"
 #include "scenes/game/NameHalo.h"
 #include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"

@@ -101,8 +101,8 @@ std::uint8_t ReversiGame::turnMarkOpacity(const engine::Node* node) const {
     const std::initializer_list<const engine::Node*> mine = {
         myScore_.get(), myAnonymousAvatar_.get(), myAvatarMask_.get(), myPhoto_.get(), myIcon};
     const std::initializer_list<const engine::Node*> theirs = {
-        enemyScore_.get(), enemyAnonymousAvatar_.get(), cpuAvatar_.get(),
-        enemyAvatarMask_.get(), enemyPhoto_.get(), theirIcon};
+        enemyScore_.get(),      enemyAnonymousAvatar_.get(), cpuAvatar_.get(),
+        enemyAvatarMask_.get(), enemyPhoto_.get(),           theirIcon};
     if (std::find(mine.begin(), mine.end(), node) != mine.end()) {
         return mineMoves ? litOpacity : dimOpacity;
     }
@@ -172,8 +172,8 @@ void ReversiGame::refreshStatusLine() {
     statusKey_ = key;
     statusText_ = key.empty() ? std::string() : Localization::getString(key);
 
-    const float below = mode == reversi_lesson ? kStatusBelowCentre
-                                               : kStatusBelowCentre - kBoardMovedDown;
+    const float below =
+        mode == reversi_lesson ? kStatusBelowCentre : kStatusBelowCentre - kBoardMovedDown;
     statusLine_->setPosition(centreX_, centreY_ - below);
     const char* font = classic ? "HelveticaNeueBold.ttf" : "HelveticaNeueLight.ttf";
     if (statusLine_->getFontName() != font) {
@@ -200,8 +200,8 @@ void ReversiGame::refreshLastMoveMark() {
         return;
     }
     const engine::Sprite* disc = cellDisc(lastMove_);
-    const bool shown = lastMoveMarkShown_ && disc != nullptr && lastMove_ >= 0 &&
-                       board_.isOccupied(lastMove_);
+    const bool shown =
+        lastMoveMarkShown_ && disc != nullptr && lastMove_ >= 0 && board_.isOccupied(lastMove_);
     if (!shown) {
         lastMoveMark_->stopAllActions();
         lastMoveMark_->setVisible(false);
@@ -249,8 +249,8 @@ void ReversiGame::refreshCursor() {
     }
     cursorFrame_->setVisible(cursorShown_);
     if (cursorShown_) {
-        const auto at = BoardGeometry::cellCentre(cursor_, boardLeft_, boardTopBase_,
-                                                  skin_ == skin_classic);
+        const auto at =
+            BoardGeometry::cellCentre(cursor_, boardLeft_, boardTopBase_, skin_ == skin_classic);
         cursorFrame_->setPosition(at.x, at.y);
     }
 }
@@ -262,8 +262,8 @@ void ReversiGame::refreshCues() {
 }
 
 void ReversiGame::noticePass(bool passerYours, bool passerBlack) {
-    passNoticeKey_ = TurnStatus::passKey(MainMenu::getReversiLocation(), passerYours,
-                                         passerBlack, skin_ == skin_classic);
+    passNoticeKey_ = TurnStatus::passKey(MainMenu::getReversiLocation(), passerYours, passerBlack,
+                                         skin_ == skin_classic);
     engine::log("ReversiGame: %s", passNoticeKey_.c_str());
     refreshStatusLine();
 }

@@ -59,8 +59,12 @@ bool ReversiGame::onKeyPressed(const std::string& key) {
         keyboardUsed_ = true;
         if (!firstPress) {
             // x grows to the right, y downwards on the board.
-            moveCursor(key == "Left" ? -1 : key == "Right" ? 1 : 0,
-                       key == "Up" ? -1 : key == "Down" ? 1 : 0);
+            moveCursor(key == "Left"    ? -1
+                       : key == "Right" ? 1
+                                        : 0,
+                       key == "Up"     ? -1
+                       : key == "Down" ? 1
+                                       : 0);
         }
         refreshCursor();
         return true;
@@ -108,7 +112,7 @@ bool ReversiGame::windowKey(const std::string& key) {
 void ReversiGame::focusWindowButton(int index) {
     focusedButton_ = index;
     TouchableSprite* window = messageWindow_.window();
-    engine::Label* caption = index == 1 ? messageWindow_.caption1()
+    engine::Label* caption = index == 1   ? messageWindow_.caption1()
                              : index == 2 ? messageWindow_.caption2()
                                           : nullptr;
     if (window == nullptr || caption == nullptr) {

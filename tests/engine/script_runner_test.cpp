@@ -6,21 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/HeadlessSession.h"
-#include "engine/resources/ImageCodec.h"
-#include "engine/nodes/LayerColor.h"
-#include "engine/base/Log.h"
-#include "engine/nodes/Scene.h"
 #include "engine/runtime/ScriptRunner.h"
-#include "engine/input/Touch.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;

@@ -116,26 +116,26 @@ TEST_P(ModeCues, ARestartShowsTheMarkOnTheLastDiscOfTheSavedGame) {
     EXPECT_TRUE(markOn(20));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    EveryMode, ModeCues,
-    testing::Values(
-        ModeCase{"OnePlayerModern", reversi_cpu, Theme::modern, "Your turn",
-                 "The computer is thinking"},
-        ModeCase{"OnePlayerClassic", reversi_cpu, Theme::classic, "Your turn",
-                 "The computer is thinking"},
-        ModeCase{"ProfyModern", reversi_profy, Theme::modern, "Your turn",
-                 "The computer is thinking"},
-        ModeCase{"ProfyClassic", reversi_profy, Theme::classic, "Your turn",
-                 "The computer is thinking"},
-        ModeCase{"TwoPlayersModern", reversi_two_players, Theme::modern, "Black's turn",
-                 "Red's turn"},
-        ModeCase{"TwoPlayersClassic", reversi_two_players, Theme::classic, "Black's turn",
-                 "White's turn"},
-        ModeCase{"LessonModern", reversi_lesson, Theme::modern, "Your turn",
-                 "The computer is thinking"},
-        ModeCase{"LessonClassic", reversi_lesson, Theme::classic, "Your turn",
-                 "The computer is thinking"}),
-    [](const testing::TestParamInfo<ModeCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(EveryMode, ModeCues,
+                         testing::Values(ModeCase{"OnePlayerModern", reversi_cpu, Theme::modern,
+                                                  "Your turn", "The computer is thinking"},
+                                         ModeCase{"OnePlayerClassic", reversi_cpu, Theme::classic,
+                                                  "Your turn", "The computer is thinking"},
+                                         ModeCase{"ProfyModern", reversi_profy, Theme::modern,
+                                                  "Your turn", "The computer is thinking"},
+                                         ModeCase{"ProfyClassic", reversi_profy, Theme::classic,
+                                                  "Your turn", "The computer is thinking"},
+                                         ModeCase{"TwoPlayersModern", reversi_two_players,
+                                                  Theme::modern, "Black's turn", "Red's turn"},
+                                         ModeCase{"TwoPlayersClassic", reversi_two_players,
+                                                  Theme::classic, "Black's turn", "White's turn"},
+                                         ModeCase{"LessonModern", reversi_lesson, Theme::modern,
+                                                  "Your turn", "The computer is thinking"},
+                                         ModeCase{"LessonClassic", reversi_lesson, Theme::classic,
+                                                  "Your turn", "The computer is thinking"}),
+                         [](const testing::TestParamInfo<ModeCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 struct PassCase {
     const char* name;
@@ -338,8 +338,8 @@ TEST_F(CuesFixture, ModernHintsOfBothColoursStandOutFromTheBoardAtAThirdOfACell)
         ASSERT_TRUE(advanceUntil([this] { return boardAcceptsMove(); })) << side;
         advance(0.45);  // a whole pulse: the hint is back at its resting size
         const int cell = firstLegalCell();
-        const auto at = BoardGeometry::cellCentre(cell, game().boardLeft(), game().boardTopBase(),
-                                                  false);
+        const auto at =
+            BoardGeometry::cellCentre(cell, game().boardLeft(), game().boardTopBase(), false);
         // The board layer lies 50 points lower outside the lesson.
         const engine::Vec2 centre(at.x, at.y - 50.0f);
         const engine::Color4B hint = pixelAt(centre);

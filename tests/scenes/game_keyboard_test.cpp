@@ -123,8 +123,7 @@ void PrintTo(const WindowKeys& c, std::ostream* out) {
     *out << c.name;
 }
 
-class ColourChoiceKeys : public KeyboardFixture,
-                         public testing::WithParamInterface<WindowKeys> {};
+class ColourChoiceKeys : public KeyboardFixture, public testing::WithParamInterface<WindowKeys> {};
 
 TEST_P(ColourChoiceKeys, ChooseAButtonAndPressIt) {
     openGame(reversi_cpu, "");

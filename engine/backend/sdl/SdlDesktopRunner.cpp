@@ -7,15 +7,15 @@
 #include <optional>
 #include <string>
 
+#include "engine/backend/sdl/SdlBackendFactory.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/base/Log.h"
 #include "engine/input/KeyNames.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/DesktopRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
-#include "engine/base/Log.h"
-#include "engine/backend/sdl/SdlBackendFactory.h"
-#include "engine/backend/sdl/SdlRenderDevice.h"
 
 namespace engine {
 
@@ -87,8 +87,8 @@ class DesktopEvents {
             case SDL_KEYDOWN: {
                 // Held keys repeat only where repeating means something: moving a cursor.
                 const SDL_Keycode code = event.key.keysym.sym;
-                const bool arrow = code == SDLK_LEFT || code == SDLK_RIGHT || code == SDLK_UP ||
-                                   code == SDLK_DOWN;
+                const bool arrow =
+                    code == SDLK_LEFT || code == SDLK_RIGHT || code == SDLK_UP || code == SDLK_DOWN;
                 if (event.key.repeat != 0 && !arrow) {
                     return false;
                 }
