@@ -1,6 +1,7 @@
 #include "engine/input/EventDispatcher.h"
 
 #include <algorithm>
+#include <string>
 #include <unordered_map>
 
 #include "engine/base/Log.h"
@@ -99,6 +100,10 @@ void EventDispatcher::removeAllEventListeners() {
     for (const auto& listener : removed) {
         unregister(listener.get());
     }
+    for (const auto& listener : keyboardListeners_) {
+        listener->registered_ = false;
+    }
+    keyboardListeners_.clear();
 }
 
 std::vector<RefPtr<EventListenerTouchOneByOne>> EventDispatcher::orderedListeners(
@@ -221,6 +226,38 @@ void EventDispatcher::dispatchTouchEnded(Touch* touch, Scene* runningScene) {
 
 void EventDispatcher::dispatchTouchCancelled(Touch* touch, Scene* runningScene) {
     dispatchFollowUp(touch, runningScene, Phase::cancelled);
+}
+
+void EventDispatcher::addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener) {
+    if (!listener || listener->registered_) {
+        return;
+    }
+    listener->registered_ = true;
+    keyboardListeners_.push_back(listener);
+}
+
+void EventDispatcher::removeKeyboardListener(EventListenerKeyboard* listener) {
+    auto it = std::find_if(keyboardListeners_.begin(), keyboardListeners_.end(),
+                           [listener](const auto& l) { return l.get() == listener; });
+    if (it == keyboardListeners_.end()) {
+        return;
+    }
+    (*it)->registered_ = false;
+    keyboardListeners_.erase(it);
+}
+
+bool EventDispatcher::dispatchKeyPressed(const std::string& keyName) {
+    if (!enabled_) {
+        return false;
+    }
+    // A copy: handlers may change the list.
+    const std::vector<RefPtr<EventListenerKeyboard>> listeners = keyboardListeners_;
+    for (const auto& listener : listeners) {
+        if (listener->registered_ && listener->onKeyPressed && listener->onKeyPressed(keyName)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace engine

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
-#include "engine/input/EventListenerTouchOneByOne.h"
 #include "engine/base/RefPtr.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
 
 namespace engine {
 
@@ -41,6 +43,15 @@ class EventDispatcher {
     void dispatchTouchEnded(Touch* touch, Scene* runningScene);
     void dispatchTouchCancelled(Touch* touch, Scene* runningScene);
 
+    // Key presses go to the keyboard listeners in the order they were added, until one uses
+    // the key; none while the dispatcher is disabled. A listener may add or remove listeners
+    // (itself too) from inside its handler.
+    void addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener);
+    void removeKeyboardListener(EventListenerKeyboard* listener);
+    std::size_t keyboardListenerCount() const { return keyboardListeners_.size(); }
+    // True when a listener used the key.
+    bool dispatchKeyPressed(const std::string& keyName);
+
   private:
     enum class Phase { moved, ended, cancelled };
     std::vector<RefPtr<EventListenerTouchOneByOne>> orderedListeners(Scene* runningScene) const;
@@ -48,6 +59,7 @@ class EventDispatcher {
     void unregister(EventListenerTouchOneByOne* listener);
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> listeners_;
+    std::vector<RefPtr<EventListenerKeyboard>> keyboardListeners_;
     std::uint64_t nextOrder_ = 1;
     bool enabled_ = true;
 };

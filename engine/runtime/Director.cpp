@@ -532,6 +532,11 @@ void Director::cancelAllTouches() {
     }
 }
 
+void Director::handleKeyPressed(const std::string& keyName) {
+    redrawRequested_ = true;
+    eventDispatcher_.dispatchKeyPressed(keyName);
+}
+
 void Director::reset() {
     touches_.clear();
     nextScene_ = nullptr;

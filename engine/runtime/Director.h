@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/base/Color4B.h"
@@ -130,6 +131,8 @@ class Director {
     void handleTouchUp(int id, Vec2 pixel);
     void handleTouchCancel(int id);
     void cancelAllTouches();
+    // A key pressed, by its name (engine/input/KeyNames.h), for the keyboard listeners.
+    void handleKeyPressed(const std::string& keyName);
     // Leaves the running scene and forgets every scene, listener, texture and pending work
     // (when a loop ends).
     void reset();

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <cstdio>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <sstream>
 
 #include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/input/KeyNames.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/ScriptSession.h"
 #include "engine/base/DecimalText.h"
@@ -216,6 +218,22 @@ void ScriptRunner::registerBuiltIns() {
         session.touchDown(point);
         session.touchUp(point);
         session.stepFrame();
+    });
+    // A key press by its SDL name; a name of two words ("Keypad Enter") takes both.
+    registerCommand("key", [](const auto& args, Context& c, std::string& error) {
+        std::string name;
+        for (const std::string& word : args) {
+            name += (name.empty() ? "" : " ") + word;
+        }
+        const std::optional<std::string> key = key_names::canonical(name);
+        if (!key) {
+            error = "usage: key NAME (a key by its SDL name: Left, Right, Up, Down, Return, Space, "
+                    "Escape, a letter or a digit)";
+            return false;
+        }
+        c.session.keyPress(*key);
+        c.session.stepFrame();
+        return true;
     });
     registerCommand("shot", [](const auto& args, Context& c, std::string& error) {
         if (!expectCount(args, 1, "shot FILE.png", error)) {

@@ -26,6 +26,7 @@ class ScriptSession;
 //   cancel         the touch is cancelled, then one frame runs
 //   tap X Y        down then up at the same point on consecutive frames (two frames)
 //   click X Y      down and up at the same point together, then one frame
+//   key NAME       a key press by its SDL name (Right, Return, Escape, U), then one frame
 //   shot FILE.png  writes the current frame as a PNG picture
 //   log            prints the log lines written since the last `log` as one JSON array
 //   sounds         prints the effects started since the last `sounds` as a JSON array of

@@ -58,6 +58,10 @@ void ScriptSession::touchCancel(int id) {
     Director::getInstance()->handleTouchCancel(id);
 }
 
+void ScriptSession::keyPress(const std::string& keyName) {
+    Director::getInstance()->handleKeyPressed(keyName);
+}
+
 Image ScriptSession::captureFrame(RenderDevice& device) {
     Image image;
     Director::getInstance()->redraw();

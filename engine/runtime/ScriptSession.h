@@ -32,6 +32,8 @@ class ScriptSession {
     void touchMove(Vec2 designPoint, int id = 0);
     void touchUp(Vec2 designPoint, int id = 0);
     void touchCancel(int id = 0);
+    // A key press by its name ("Right", "Return", "U"), delivered before the next frame.
+    void keyPress(const std::string& keyName);
 
     // Writes the current frame, drawn again from the current state, as a PNG picture.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;

@@ -244,6 +244,15 @@ void game(JsonWriter& json, const ReversiGame* scene) {
     json.endObject();
     button(json, "menuButton", scene->menuButton());
     button(json, "undoButton", scene->undoButton());
+    // The cues: the last placed disc, the status line's text, the keyboard's cursor.
+    const auto cellOrNull = [&json](const char* name, int cell) {
+        json.key(name);
+        cell >= 0 ? json.value(cell) : json.null();
+    };
+    cellOrNull("lastMove", scene->lastMove());
+    json.key("status");
+    scene->statusText().empty() ? json.null() : json.value(scene->statusText());
+    cellOrNull("cursor", scene->cursor());
     json.endObject();
 }
 

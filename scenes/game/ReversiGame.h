@@ -1,22 +1,26 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "core/Board.h"
 #include "core/BoardPresenter.h"
-#include "engine/resources/Animation.h"
 #include "engine/base/Color3B.h"
+#include "engine/base/RefPtr.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/DrawNode.h"
 #include "engine/nodes/Label.h"
 #include "engine/nodes/Layer.h"
 #include "engine/nodes/LayerColor.h"
-#include "engine/base/RefPtr.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/resources/Animation.h"
 #include "engine/resources/Texture2D.h"
-#include "engine/input/Touch.h"
 #include "scenes/game/NameHalo.h"
 #include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"
@@ -28,7 +32,8 @@
 // (ReversiGameTurnFlow.cpp, ReversiGameCpuTurn.cpp), records (ReversiGameRecords.cpp), the
 // board view (ReversiGameBoardView.cpp), the players panel (ReversiGamePanel.cpp), the message
 // windows (ReversiGameWindows.cpp), the two themes (ReversiGameSkins.cpp) and the lesson
-// (ReversiGameLessonTurns.cpp).
+// (ReversiGameLessonTurns.cpp), the cues of whose turn it is and what just happened
+// (ReversiGameCues.cpp) and the keyboard (ReversiGameKeyboard.cpp).
 class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
   public:
     // Theme values of `skin`.
@@ -68,6 +73,10 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
 
     // ---- turn flow ----
     void startYourTurn();
+    // The turn itself, without the cues that follow it.
+    void startTurn();
+    // The work of dataSendedSuccessful on this scene.
+    void applyMoveByte(char move);
     void setVariant();
     static void dataSendedSuccessful(char move);
     void sendCpuData();
@@ -169,6 +178,27 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::Sprite* buttonHighlight() const { return buttonHighlight_.get(); }
     TouchableSprite* undoButton() const { return undoButton_.get(); }
 
+    // ---- cues: whose turn, the last move, passes; the player's settings ----
+    // The cell of the last placed disc, -1 before the first move of a game.
+    int lastMove() const { return lastMove_; }
+    // The last-move mark, shown on lastMove() while the setting is on.
+    engine::DrawNode* lastMoveMark() const { return lastMoveMark_.get(); }
+    // The status line under the board; statusText() is what it says, empty when blank.
+    engine::Label* statusLine() const { return statusLine_.get(); }
+    const std::string& statusText() const { return statusText_; }
+    // The keyboard's cursor cell, -1 while it is not shown.
+    int cursor() const { return cursorShown_ ? cursor_ : -1; }
+    // The window button the keyboard has chosen (1 or 2), 0 for none.
+    int focusedWindowButton() const { return focusedButton_; }
+    // How long the turn's delays and flips take against the documented timings: 1 at the
+    // normal pace, 0.5 at the fast one.
+    float pace() const { return pace_; }
+    // The opacity of a lit side in the panel and of the side waiting for its turn.
+    static constexpr std::uint8_t litOpacity = 255;
+    static constexpr std::uint8_t dimOpacity = 90;
+    // Runs a key press as the desktop window delivers it; true when the game used the key.
+    bool onKeyPressed(const std::string& keyName);
+
     ReversiGame();
 
   protected:
@@ -235,6 +265,42 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     // The menu and undo captions in the host's language, each with a touch area over its word.
     void refreshPanelCaptions();
     engine::Color3B colourOfSide(bool black) const;
+
+    // Cues (ReversiGameCues.cpp).
+    float paced(float seconds) const { return seconds * pace_; }
+    void readSettings();
+    // Brings every cue in line with the game as it stands: call after its turn changes.
+    void refreshCues();
+    void refreshTurnMark();
+    void refreshStatusLine();
+    void refreshLastMoveMark();
+    // The disc just placed on `cell` takes the mark, once it has popped up when `popping`.
+    void markPlacedDisc(int cell, bool popping);
+    // The classic flip sequence toward a colour, at the pace in force.
+    engine::Animation* classicFlip(bool toBlack);
+    void refreshCursor();
+    // The opacity a panel node takes for the turn mark (lit, or dimmed while the other side
+    // moves).
+    std::uint8_t turnMarkOpacity(const engine::Node* node) const;
+    // The side that passed, told on the status line until the next disc is placed.
+    void noticePass(bool passerYours, bool passerBlack);
+    void buildCueNodes();
+    bool lessonTaughtEnough() const;
+    // Nobody is to move: the game is over, a colour is being chosen, the lesson has ended.
+    bool noTurnUnderWay() const;
+    // The board takes a move of the player now (or, with two players, of the side to move).
+    bool boardTakesMove() const;
+    // The distinct cells the side to move may play, each turning a disc.
+    std::vector<int> playableCells() const;
+
+    // Keyboard (ReversiGameKeyboard.cpp).
+    bool windowKey(const std::string& keyName);
+    void moveCursor(int dx, int dy);
+    void focusWindowButton(int index);
+    // Presses a control as a finger would: down and up on its centre.
+    void pressAsTouch(const engine::Node* node);
+    void registerKeyListener();
+    void removeKeyListener();
 
     static engine::RefPtr<engine::Scene> m_sharedScene;
     static ReversiGame* m_sharedGame;
@@ -322,4 +388,30 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
     engine::RefPtr<engine::Label> scoreRightLabel_;
 
     engine::RefPtr<engine::EventListenerTouchOneByOne> touchListener_;
+
+    // Cues.
+    enum class WindowKind { none, choice, noTurns, opponentQuit, result, lessonEnd };
+    WindowKind windowKind_ = WindowKind::none;
+    float pace_ = 1.0f;
+    bool hintsShown_ = true;
+    bool lastMoveMarkShown_ = true;
+    int settingsListener_ = -1;
+    int lastMove_ = -1;
+    std::string passNoticeKey_;
+    std::string statusKey_;
+    std::string statusText_;
+    engine::RefPtr<engine::Label> statusLine_;
+    engine::RefPtr<engine::DrawNode> lastMoveMark_;
+    engine::RefPtr<engine::DrawNode> cursorFrame_;
+    engine::RefPtr<engine::DrawNode> buttonFocus_;
+    int cursor_ = -1;
+    bool cursorShown_ = false;
+    // The keyboard has moved the cursor in this game: it follows the player's turns.
+    bool keyboardUsed_ = false;
+    // A new game waits for the player's colour: no turn is under way yet.
+    bool colourChoicePending_ = false;
+    int focusedButton_ = 0;
+    engine::RefPtr<engine::Animation> fastBlackToWhiteAnimation_;
+    engine::RefPtr<engine::Animation> fastWhiteToBlackAnimation_;
+    engine::RefPtr<engine::EventListenerKeyboard> keyListener_;
 };

@@ -30,6 +30,24 @@ engine::Sprite* ReversiGame::cellDisc(int cell) const {
     return cell >= 0 && cell < 64 ? cellDiscs_[static_cast<std::size_t>(cell)].get() : nullptr;
 }
 
+engine::Animation* ReversiGame::classicFlip(bool toBlack) {
+    engine::RefPtr<engine::Animation>& normal =
+        toBlack ? whiteToBlackAnimation_ : blackToWhiteAnimation_;
+    if (pace_ >= 1.0f || !normal) {
+        return normal.get();
+    }
+    // The same frames at the fast pace's rate, made once.
+    engine::RefPtr<engine::Animation>& fast =
+        toBlack ? fastWhiteToBlackAnimation_ : fastBlackToWhiteAnimation_;
+    if (!fast || fast->getDelayPerUnit() != paced(kFlipFrameDelay)) {
+        fast = engine::Animation::create(normal->getFrames(), paced(kFlipFrameDelay));
+        if (fast) {
+            fast->setRestoreOriginalFrame(false);
+        }
+    }
+    return fast ? fast.get() : normal.get();
+}
+
 engine::Sprite* ReversiGame::moveMarker(int cell) const {
     return cell >= 0 && cell < 64 ? moveMarkers_[static_cast<std::size_t>(cell)].get() : nullptr;
 }
@@ -85,6 +103,9 @@ void ReversiGame::showStartPosition(const reversi::CellList<64>& discs) {
             disc->setVisible(true);
         }
     }
+    lastMove_ = -1;
+    passNoticeKey_.clear();
+    refreshLastMoveMark();
 }
 
 void ReversiGame::presentPlacedDisc(int cell, reversi::DiscPlacement placement) {
@@ -93,6 +114,8 @@ void ReversiGame::presentPlacedDisc(int cell, reversi::DiscPlacement placement) 
         return;
     }
     disc->stopAllActions();
+    markPlacedDisc(cell, placement != reversi::DiscPlacement::still);
+    const float popStep = paced(0.15f);
     switch (placement) {
         case reversi::DiscPlacement::still:
             disc->setScale(1.0f);
@@ -103,8 +126,8 @@ void ReversiGame::presentPlacedDisc(int cell, reversi::DiscPlacement placement) 
             disc->setScale(0.0f);
             disc->setVisible(true);
             disc->runAction(sequence(
-                {delay(kFlipStart), call([this]() { playEffectAfterDelay("red_dot.mp3"); }),
-                 scaleTo(0.15f, 1.1f), scaleTo(0.15f, 0.9f), scaleTo(0.15f, 1.0f)}));
+                {delay(paced(kFlipStart)), call([this]() { playEffectAfterDelay("red_dot.mp3"); }),
+                 scaleTo(popStep, 1.1f), scaleTo(popStep, 0.9f), scaleTo(popStep, 1.0f)}));
             break;
         case reversi::DiscPlacement::live:
             playEffectAfterDelay("NULL");
@@ -112,7 +135,7 @@ void ReversiGame::presentPlacedDisc(int cell, reversi::DiscPlacement placement) 
             disc->setVisible(true);
             playEffectAfterDelay("red_dot.mp3");
             disc->runAction(
-                sequence({scaleTo(0.15f, 1.1f), scaleTo(0.15f, 0.9f), scaleTo(0.15f, 1.0f)}));
+                sequence({scaleTo(popStep, 1.1f), scaleTo(popStep, 0.9f), scaleTo(popStep, 1.0f)}));
             break;
     }
 }
@@ -124,32 +147,33 @@ float ReversiGame::presentFlip(int cell, int k, bool moverBlack) {
     }
     const auto discSound = [this]() { playEffectAfterDelay("red_dot.mp3"); };
     if (skin_ == skin_classic) {
-        const float start = kFlipStart + static_cast<float>(k) * kClassicFlipDuration;
-        engine::Animation* flip =
-            moverBlack ? whiteToBlackAnimation_.get() : blackToWhiteAnimation_.get();
+        const float flipLength = paced(kClassicFlipDuration);
+        const float start = paced(kFlipStart) + static_cast<float>(k) * flipLength;
+        engine::Animation* flip = classicFlip(moverBlack);
         if (flip != nullptr) {
             disc->runAction(sequence({delay(start), animate(flip)}));
         } else {
             disc->setSpriteFrame(moverBlack ? "b2w_000.png" : "w2b_000.png");
         }
         disc->runAction(sequence({delay(start), call(discSound)}));
-        return start + kClassicFlipDuration;
+        return start + flipLength;
     }
 
-    const float start = kFlipStart + static_cast<float>(k) * kModernFlipStep;
+    const float step = paced(0.15f);
+    const float start = paced(kFlipStart) + static_cast<float>(k) * paced(kModernFlipStep);
     const engine::Color3B colour = colourOfSide(moverBlack);
     if (engine::Sprite* overlay = flipOverlays_[static_cast<std::size_t>(cell)].get()) {
         overlay->stopAllActions();
         overlay->setScale(0.15f);
         overlay->setColor(colour);
-        overlay->runAction(sequence({delay(start), show(), scaleTo(0.15f, 1.1f),
-                                     scaleTo(0.15f, 0.9f), scaleTo(0.15f, 1.0f), hide()}));
+        overlay->runAction(sequence({delay(start), show(), scaleTo(step, 1.1f), scaleTo(step, 0.9f),
+                                     scaleTo(step, 1.0f), hide()}));
     }
     engine::Sprite* target = disc;
-    disc->runAction(sequence({delay(start + 0.15f), scaleTo(0.15f, 0.9f), scaleTo(0.15f, 1.0f),
+    disc->runAction(sequence({delay(start + step), scaleTo(step, 0.9f), scaleTo(step, 1.0f),
                               call([target, colour]() { target->setColor(colour); })}));
     disc->runAction(sequence({delay(start), call(discSound)}));
-    return start + kModernFlipStep;
+    return start + paced(kModernFlipStep);
 }
 
 void ReversiGame::presentGameOver(float afterSeconds) {
@@ -234,7 +258,7 @@ void ReversiGame::rotationEnded() {
     }
     const reversi_game mode = MainMenu::getReversiLocation();
     if ((mode == reversi_cpu || mode == reversi_profy) && !gameOver_) {
-        runTurnStep(0.5f, [this]() { startYourTurn(); });
+        runTurnStep(paced(0.5f), [this]() { startYourTurn(); });
     }
 }
 

@@ -24,6 +24,7 @@ void ReversiGame::startCpuTurn() {
 
     if (variants.empty() && board_.discs().size() < 64) {
         // The computer cannot move: the turn goes back to the player, or nobody can move.
+        const bool passerBlack = board_.blackToMove();
         yourTurn_ = !yourTurn_;
         board_.toggleBlackToMove();
         fillVariantArr();
@@ -44,10 +45,11 @@ void ReversiGame::startCpuTurn() {
         } else if (mode == reversi_profy) {
             PlatformCalls::addProfyData(reversi::passByte);
         }
+        noticePass(/*passerYours=*/false, passerBlack);
         moveInProgress_ = true;
         startIndicatorSpin();
         pendingCpuMove_ = reversi::passByte;
-        runTurnStep(1.0f, [this]() { sendCpuData(); });
+        runTurnStep(paced(1.0f), [this]() { sendCpuData(); });
         scoreIndicator_->stopActionByTag(indicatorSettleTag);
         startYourTurn();
         return;
@@ -65,9 +67,10 @@ void ReversiGame::startCpuTurn() {
             marker->setScale(0.0f);
             marker->setVisible(true);
             marker->setColor(colourOfSide(board_.blackToMove()));
-            marker->runAction(sequence({scaleTo(0.15f, classic ? 1.1f : 0.2f),
-                                        scaleTo(0.15f, classic ? 0.9f : 0.1f),
-                                        scaleTo(0.15f, classic ? 1.0f : 0.15f)}));
+            const float step = paced(0.15f);
+            marker->runAction(sequence({scaleTo(step, classic ? 1.1f : 0.36f),
+                                        scaleTo(step, classic ? 0.9f : 0.24f),
+                                        scaleTo(step, classic ? 1.0f : 0.3f)}));
         }
     }
 
@@ -103,11 +106,13 @@ void ReversiGame::startCpuTurn() {
             const float fingerHeight = lessonFinger_->getContentSize().height;
             lessonFinger_->stopAllActions();
             lessonFinger_->setPosition(at.x + 50.0f, at.y - fingerHeight * 0.5f - 50.0f);
+            const float step = paced(0.25f);
             lessonFinger_->runAction(
-                sequence({fadeTo(0.25f, 255), moveBy(0.25f, 0.0f, 50.0f), fadeTo(0.25f, 0)}));
+                sequence({fadeTo(step, 255), moveBy(step, 0.0f, 50.0f), fadeTo(step, 0)}));
         }
     }
 
-    runTurnStep(mode == reversi_lesson ? 0.75f : 1.0f, [this]() { sendCpuData(); });
+    runTurnStep(paced(mode == reversi_lesson ? 0.75f : 1.0f), [this]() { sendCpuData(); });
     moveInProgress_ = true;
+    refreshCues();
 }

@@ -43,7 +43,7 @@ void ReversiGame::startLessonYourTurn() {
     if (discs >= kLessonEndDiscs) {
         // The lesson is over: no markers and no input, the congratulation comes a second later.
         inputEnabled_ = false;
-        runTurnStep(1.0f, [this]() { showEndLessonMessage(); });
+        runTurnStep(paced(1.0f), [this]() { showEndLessonMessage(); });
         fadeLessonTextAway();
         return;
     }
@@ -142,5 +142,6 @@ void ReversiGame::showEndLessonMessage() {
     // Both ways out close the window without its own tap; the mark makes the way taken tap
     // once, as the result window's buttons do.
     resultShown_ = true;
+    windowKind_ = WindowKind::lessonEnd;
     showWindow(messageWindow_.window(), 0.0f, true);
 }

@@ -34,6 +34,7 @@ std::function<void()> ReversiGame::mainMenuOpener;
 ReversiGame::ReversiGame() = default;
 
 ReversiGame::~ReversiGame() {
+    PlatformCalls::removeSettingsListener(settingsListener_);
     if (m_sharedGame == this) {
         m_sharedGame = nullptr;
     }
@@ -106,6 +107,7 @@ bool ReversiGame::init() {
     gameOver_ = false;
     skin_ = skin_none;
 
+    readSettings();
     if (!initLabels()) {
         return false;
     }
@@ -120,8 +122,19 @@ bool ReversiGame::init() {
     // Tells the player when the game cannot be saved just now, and keeps trying until it can.
     if (auto notice = SaveNotice::create([this]() { return skin_ == skin_classic; })) {
         notice->setPosition(centreX_, centreY_ - 420.0f);
+        notice->setTellingChanged([this]() { refreshStatusLine(); });
         addChild(notice, 7);
     }
+    // A setting changed while a game is on show takes effect at once.
+    settingsListener_ = PlatformCalls::addSettingsListener([this]() {
+        readSettings();
+        refreshLastMoveMark();
+        if (boardTakesMove()) {
+            for (int cell : board_.variantArr()) {
+                showMarker(cell, MainMenu::getReversiLocation() == reversi_lesson);
+            }
+        }
+    });
     return true;
 }
 
@@ -183,6 +196,9 @@ void ReversiGame::onEnter() {
         menuCaption_->setColor(engine::Color3B{0, 0, 0});
         undoCaption_->setColor(engine::Color3B{0, 0, 0});
     }
+    readSettings();
+    refreshLastMoveMark();
+    refreshCues();
     fadeIn();
 
     for (const char* sound : kGameSounds) {
@@ -204,6 +220,7 @@ void ReversiGame::onEnter() {
     touchListener_->onTouchEnded = [this](engine::Touch* touch) { onBoardTouchEnded(touch); };
     touchListener_->onTouchCancelled = [](engine::Touch*) {};
     dispatcher->addEventListenerWithFixedPriority(touchListener_, 6);
+    registerKeyListener();
 
     PlatformCalls::showFlurry();
 }
@@ -247,6 +264,7 @@ void ReversiGame::onExit() {
             touchListener_.get());
         touchListener_ = nullptr;
     }
+    removeKeyListener();
     engine::Layer::onExit();
 }
 
@@ -274,6 +292,7 @@ void ReversiGame::menuPressed(bool fromWindow) {
         menuButton_->setStatus(false);
     }
     engine::log("ReversiGame: menuPressed");
+    refreshCursor();
     fadeOut();
     // Leaving is not a step of the game: a game reopened meanwhile does not cancel it.
     runAction(sequence({delay(0.5f), call([]() { goToMainMenu(); })}));
@@ -320,6 +339,10 @@ void ReversiGame::removeChildrens() {
     windowDimmer_ = nullptr;
     buttonHighlight_ = nullptr;
     lessonFinger_ = nullptr;
+    lastMoveMark_ = nullptr;
+    cursorFrame_ = nullptr;
+    buttonFocus_ = nullptr;
+    focusedButton_ = 0;
     menuButton_ = nullptr;
     undoButton_ = nullptr;
     myAvatarMask_ = nullptr;

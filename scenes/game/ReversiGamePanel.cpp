@@ -52,8 +52,10 @@ bool ReversiGame::initLabels() {
         makeLabel(Localization::getString(menuCaptionKey()), "HelveticaNeueUltraLight.ttf", 60);
     undoCaption_ = makeLabel(Localization::getString("UNDO"), "HelveticaNeueUltraLight.ttf", 60);
     lessonLabel_ = MyLabel::createWithTTF(" ", "HelveticaNeueLight.ttf", 30, -6);
+    statusLine_ = engine::Label::createWithTTF("", "HelveticaNeueLight.ttf", 26, {},
+                                               engine::TextHAlignment::center);
     if (!scoreIndicator_ || !myScore_ || !enemyScore_ || !myNameLabel_ || !enemyNameLabel_ ||
-        !menuCaption_ || !undoCaption_ || !lessonLabel_) {
+        !menuCaption_ || !undoCaption_ || !lessonLabel_ || !statusLine_) {
         engine::log("ReversiGame: the panel's fonts could not be loaded");
         return false;
     }
@@ -79,6 +81,8 @@ bool ReversiGame::initLabels() {
     lessonLabel_->setOpacity(0);
     lessonLabel_->setPosition(centreX_, static_cast<float>(boardTopBase_ - 100));
     addChild(lessonLabel_, 4);
+    statusLine_->setVisible(false);
+    addChild(statusLine_, 4);
     return true;
 }
 
@@ -227,11 +231,12 @@ void ReversiGame::receivePhoto(engine::RefPtr<engine::Texture2D> texture, bool m
 
 void ReversiGame::fadeIn() {
     const reversi_game mode = MainMenu::getReversiLocation();
-    auto fadeFromClear = [](engine::Node* node) {
+    // Each node fades in to its turn mark's opacity: the side waiting for its turn dimmed.
+    auto fadeFromClear = [this](engine::Node* node) {
         if (node != nullptr) {
             node->stopAllActions();
             node->setOpacity(0);
-            node->runAction(fadeTo(0.5f, 255));
+            node->runAction(fadeTo(0.5f, turnMarkOpacity(node)));
         }
     };
     if (skin_ == skin_classic) {

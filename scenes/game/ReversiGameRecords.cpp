@@ -50,6 +50,10 @@ void ReversiGame::setCurrentData(const char* record) {
         game->clearTurn();
         const reversi::ReplayResult replay = reversi::replayRecord(game->board_, data, *game);
         game->yourTurn_ = replay.yourTurn;
+        // A new game (the lesson always) first asks for the player's colour; two players
+        // start at once.
+        game->colourChoicePending_ =
+            mode == reversi_lesson || (data.empty() && mode != reversi_two_players);
 
         switch (mode) {
             case reversi_cpu:
@@ -100,6 +104,7 @@ void ReversiGame::setCurrentData(const char* record) {
         indicator->setColor(black > white ? game->blackColor_ : game->whiteColor_);
     }
     game->setPlayerData();
+    game->refreshCues();
 }
 
 void ReversiGame::undoPressed() {

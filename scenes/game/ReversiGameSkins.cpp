@@ -96,6 +96,7 @@ void ReversiGame::applySkin(int newSkin) {
         buildModernSkin();
     }
     buildBoardSprites();
+    buildCueNodes();
     buildSkinButtons();
     refreshNameHalos();
 }

@@ -23,6 +23,9 @@ bool againstComputer(reversi_game mode) {
     return mode == reversi_cpu || mode == reversi_profy;
 }
 
+// The modern hint's resting scale of the disc picture.
+constexpr float kModernHintScale = 0.3f;
+
 }  // namespace
 
 void ReversiGame::runTurnStep(float delay, std::function<void()> step) {
@@ -52,6 +55,8 @@ void ReversiGame::dropPendingSteps() {
         lessonFinger_->setOpacity(0);
     }
     hideLessonText();
+    passNoticeKey_.clear();
+    cursor_ = -1;
 }
 
 void ReversiGame::recordMove(char move) {
@@ -101,12 +106,17 @@ void ReversiGame::startIndicatorSpin() {
     // so that a settle still under way cannot start a turn in the middle of this move.
     stopIndicatorMotion();
     scoreIndicator_->setString(">");
-    auto spin = forever(rotateBy(0.5f, 180.0f));
+    auto spin = forever(rotateBy(paced(0.5f), 180.0f));
     spin->setTag(indicatorTurnTag);
     scoreIndicator_->runAction(spin);
 }
 
 void ReversiGame::startYourTurn() {
+    startTurn();
+    refreshCues();
+}
+
+void ReversiGame::startTurn() {
     const reversi_game mode = MainMenu::getReversiLocation();
     if (mode != reversi_online && board_.isGameOver()) {
         // Opened from a record that already holds its ending move, whoever made it.
@@ -137,12 +147,18 @@ void ReversiGame::finishGameFoundOver() {
     } else {
         clearRecord();
     }
-    runTurnStep(0.5f, [this]() { showWin(); });
+    runTurnStep(paced(0.5f), [this]() { showWin(); });
 }
 
 void ReversiGame::showMarker(int cell, bool lesson) {
     engine::Sprite* marker = moveMarkers_[static_cast<std::size_t>(cell)].get();
     if (marker == nullptr) {
+        return;
+    }
+    if (!hintsShown_ && !lesson) {
+        // The player plays without hints; the lesson always shows where it may go.
+        marker->stopAllActions();
+        marker->setVisible(false);
         return;
     }
     marker->stopAllActions();
@@ -156,9 +172,11 @@ void ReversiGame::showMarker(int cell, bool lesson) {
         sizes[0] = 1.4f;
         sizes[1] = 0.7f;
     } else if (!classic) {
-        sizes[0] = lesson ? 0.3f : 0.2f;
-        sizes[1] = 0.1f;
-        sizes[2] = 0.15f;
+        // The modern hint is a dot of the mover's colour about a third of a cell wide, big
+        // enough to see at a glance on a phone.
+        sizes[0] = lesson ? kModernHintScale * 2.0f : kModernHintScale * 1.2f;
+        sizes[1] = kModernHintScale * 0.8f;
+        sizes[2] = kModernHintScale;
     }
     marker->runAction(forever(
         sequence({scaleTo(step, sizes[0]), scaleTo(step, sizes[1]), scaleTo(step, sizes[2])})));
@@ -187,11 +205,14 @@ void ReversiGame::setVariant() {
     // board takes no touch, or one on a cell of the other side's list would be played for this
     // side (and recorded) while that list is still up.
     inputEnabled_ = false;
+    const bool passerYours = yourTurn_;
+    const bool passerBlack = board_.blackToMove();
     yourTurn_ = !yourTurn_;
     board_.toggleBlackToMove();
     fillVariantArr();
 
     if (!board_.variantArr().empty()) {
+        noticePass(passerYours, passerBlack);
         if (mode == reversi_online) {
             GameCenter::addReversiTurn(reversi::passByte);
         } else if (recordsMoves(mode)) {
@@ -227,9 +248,7 @@ void ReversiGame::setVariant() {
 
 bool ReversiGame::onBoardTouchBegan(engine::Touch* touch) {
     showTap(touch);
-    const reversi_game mode = MainMenu::getReversiLocation();
-    if (leaving_ || moveInProgress_ || !inputEnabled_ ||
-        (!yourTurn_ && mode != reversi_two_players)) {
+    if (!boardTakesMove()) {
         return false;
     }
     const engine::Vec2 point = touch->getLocation();
@@ -315,8 +334,8 @@ void ReversiGame::retireMarkers(bool moverBlack) {
         }
         marker->stopAllActions();
         marker->setColor(colourOfSide(moverBlack));
-        marker->runAction(
-            sequence({scaleTo(0.15f, classic ? 1.1f : 0.2f), scaleTo(0.15f, 0.0f), hide()}));
+        marker->runAction(sequence({scaleTo(paced(0.15f), classic ? 1.1f : kModernHintScale * 1.2f),
+                                    scaleTo(paced(0.15f), 0.0f), hide()}));
     }
 }
 
@@ -325,6 +344,12 @@ void ReversiGame::dataSendedSuccessful(char move) {
     if (game == nullptr) {
         return;
     }
+    game->applyMoveByte(move);
+    game->refreshCues();
+}
+
+void ReversiGame::applyMoveByte(char move) {
+    ReversiGame* game = this;
     const auto byte = static_cast<unsigned char>(move);
     const int x = byte >> 4;
     int y = byte & 0x0F;
@@ -404,17 +429,21 @@ void ReversiGame::dataSendedWithError() {
     game->stopIndicatorMotion();
     const ScoreIndicatorTurn turn =
         ScoreIndicatorTurn::toward(indicator->getRotation(), game->getRotateAngle());
-    auto settleTurn = rotateBy(turn.seconds, turn.degrees);
+    const float seconds = game->paced(turn.seconds);
+    auto settleTurn = rotateBy(seconds, turn.degrees);
     settleTurn->setTag(indicatorTurnTag);
     indicator->runAction(settleTurn);
-    auto settle = sequence({delay(turn.seconds), call([game]() { game->rotationEnded(); })});
+    auto settle = sequence({delay(seconds), call([game]() { game->rotationEnded(); })});
     settle->setTag(indicatorSettleTag);
     indicator->runAction(settle);
+    // The move is done: a turn that started before this settling may take the cursor now.
+    game->refreshCursor();
 }
 
 void ReversiGame::chooseBlackTurn() {
     disarmWindowButtons();
     choiceOpen_ = false;
+    colourChoicePending_ = false;
     closeWindow(messageWindow_.window());
     setScoreData();
     yourTurn_ = true;
@@ -427,6 +456,7 @@ void ReversiGame::chooseWhiteTurn() {
         return;
     }
     choiceOpen_ = false;
+    colourChoicePending_ = false;
     closeWindow(messageWindow_.window());
     yourTurn_ = false;
     setScoreData();
@@ -439,12 +469,13 @@ void ReversiGame::chooseWhiteTurn() {
     } else if (mode == reversi_lesson) {
         startYourTurn();
     }
+    refreshCues();
 }
 
 void ReversiGame::noTurnsOkPressed() {
     closeWindow(messageWindow_.window());
     disarmWindowButtons();
     if (MainMenu::getReversiLocation() != reversi_online) {
-        runTurnStep(0.3f, [this]() { startYourTurn(); });
+        runTurnStep(paced(0.3f), [this]() { startYourTurn(); });
     }
 }

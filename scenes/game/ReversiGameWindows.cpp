@@ -112,6 +112,8 @@ void ReversiGame::showWindow(TouchableSprite* window, float delaySeconds, bool w
     setPanelButtons(/*menuOn=*/!resultShown_, /*undoOn=*/false);
     messageWindow_.open(window, delaySeconds, withSound, windowDimmer_.get(),
                         skin_ == skin_classic);
+    focusWindowButton(0);
+    refreshCues();
 }
 
 void ReversiGame::closeWindow(TouchableSprite* window) {
@@ -123,11 +125,15 @@ void ReversiGame::closeWindow(TouchableSprite* window) {
     }
     messageWindow_.close(window, windowDimmer_.get());
     setPanelButtons(true, true);
+    windowKind_ = WindowKind::none;
+    focusWindowButton(0);
 }
 
 void ReversiGame::quickCloseWindow(TouchableSprite* window) {
     messageWindow_.quickClose(window, windowDimmer_.get());
     setPanelButtons(true, true);
+    windowKind_ = WindowKind::none;
+    focusWindowButton(0);
 }
 
 void ReversiGame::setPanelButtons(bool menuOn, bool undoOn) {
@@ -175,6 +181,7 @@ void ReversiGame::showChooseMessage() {
     messageWindow_.button1()->setEndedAction([this](engine::Node*) { chooseWhiteTurn(); });
     messageWindow_.button2()->setEndedAction([this](engine::Node*) { chooseBlackTurn(); });
     choiceOpen_ = true;
+    windowKind_ = WindowKind::choice;
     showWindow(messageWindow_.window(), 0.0f, true);
 }
 
@@ -191,6 +198,7 @@ void ReversiGame::showNoTurnsMessage() {
     for (TouchableSprite* button : {messageWindow_.button1(), messageWindow_.button2()}) {
         button->setEndedAction([this](engine::Node*) { noTurnsOkPressed(); });
     }
+    windowKind_ = WindowKind::noTurns;
     showWindow(messageWindow_.window(), 0.0f, true);
 }
 
@@ -204,6 +212,7 @@ void ReversiGame::showOpponentQuitMessage() {
         return;
     }
     styleWindowTexts(classic ? 25 : 20);
+    windowKind_ = WindowKind::opponentQuit;
     showWindow(messageWindow_.window(), 0.0f, true);
 }
 
@@ -293,6 +302,7 @@ void ReversiGame::showWin() {
     }
     messageWindow_.button1()->setEndedAction([this](engine::Node*) { menuPressed(true); });
     messageWindow_.button2()->setEndedAction([this](engine::Node*) { createNewGame(); });
+    windowKind_ = WindowKind::result;
     showWindow(messageWindow_.window(), 0.0f, popSound);
 }
 

@@ -43,6 +43,9 @@ void SaveNotice::tell(bool everyRecordStored) {
         return;
     }
     telling_ = !everyRecordStored;
+    if (tellingChanged_) {
+        tellingChanged_();
+    }
     stopAllActionsByTag(fadeTag);
     if (everyRecordStored) {
         stopAllActionsByTag(retryTag);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include "engine/nodes/Label.h"
 #include "engine/base/RefPtr.h"
@@ -23,6 +24,8 @@ class SaveNotice : public engine::Label {
 
     // The player is being told (the line is showing or fading in).
     bool telling() const { return telling_; }
+    // Told when the line starts or stops telling (the status line gives way to it).
+    void setTellingChanged(std::function<void()> changed) { tellingChanged_ = std::move(changed); }
 
     SaveNotice() = default;
 
@@ -34,4 +37,5 @@ class SaveNotice : public engine::Label {
 
     std::function<bool()> classicTheme_;
     bool telling_ = false;
+    std::function<void()> tellingChanged_;
 };

@@ -6,20 +6,21 @@
 #include <string>
 #include <vector>
 
-#include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
+#include "engine/base/Log.h"
+#include "engine/input/EventListenerKeyboard.h"
+#include "engine/input/EventListenerTouchOneByOne.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/LayerColor.h"
+#include "engine/nodes/Scene.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
-#include "engine/input/EventListenerTouchOneByOne.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/runtime/HeadlessRunner.h"
 #include "engine/runtime/HeadlessSession.h"
-#include "engine/resources/ImageCodec.h"
-#include "engine/nodes/LayerColor.h"
-#include "engine/base/Log.h"
-#include "engine/nodes/Scene.h"
 #include "engine/runtime/ScriptRunner.h"
-#include "engine/input/Touch.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;
@@ -118,6 +119,40 @@ TEST_F(Script, TimeAndTouchCommandsStepTheFrameClock) {
     EXPECT_EQ(Director::getInstance()->getFrameCount(), 40u);
 }
 
+// Keys reach the keyboard listeners by their SDL names, in any letter case, each before one
+// frame; the first listener that uses a key keeps it from the others, and one removed while a
+// key is handed round gets nothing more.
+TEST_F(Script, KeyPressesReachTheListenersByNameBeforeAFrame) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<std::string> first;
+    std::vector<std::string> second;
+    auto keeper = EventListenerKeyboard::create();
+    auto other = EventListenerKeyboard::create();
+    keeper->onKeyPressed = [&](const std::string& key) {
+        first.push_back(key + " " + std::to_string(Director::getInstance()->getFrameCount()));
+        if (key == "Escape") {
+            dispatcher->removeKeyboardListener(other.get());
+        }
+        return key == "U";
+    };
+    other->onKeyPressed = [&](const std::string& key) {
+        second.push_back(key);
+        return true;
+    };
+    dispatcher->addKeyboardListener(keeper);
+    dispatcher->addKeyboardListener(other);
+    EXPECT_EQ(run("frames 1\nkey right\nkey u\nkey RETURN\nkey Keypad Enter\nkey Escape\n"
+                  "key Space\n"),
+              0)
+        << err.str();
+    EXPECT_EQ(first, (std::vector<std::string>{"Right 1", "U 2", "Return 3", "Keypad Enter 4",
+                                               "Escape 5", "Space 6"}));
+    EXPECT_EQ(second, (std::vector<std::string>{"Right", "Return", "Keypad Enter"}));
+    EXPECT_EQ(Director::getInstance()->getFrameCount(), 7u);
+    dispatcher->removeKeyboardListener(keeper.get());
+    EXPECT_EQ(dispatcher->keyboardListenerCount(), 0u);
+}
+
 TEST_F(Script, LogAndSoundsAnswerAsJsonSinceTheLastAsk) {
     log("first line");
     log("quote \" backslash \\ tab \t end");
@@ -173,6 +208,9 @@ TEST_F(Script, ABadLineStopsTheRunWithItsNumber) {
         {"shot /nonexistent-folder/x.png\n", 1, "shot"},
         {"shot /dev/full\n", 1, "cannot write /dev/full"},  // a full disk
         {"background\n", 1, "no application"},
+        {"key\n", 1, "usage: key NAME"},
+        {"key Rightt\n", 1, "usage: key NAME"},
+        {"key Keypad\n", 1, "usage: key NAME"},
     };
     for (const BadLine& c : cases) {
         std::ostringstream answers;

@@ -201,7 +201,8 @@ TEST_P(LessonComputerTurnTest, OptionsPopUpInItsColourAndTheFingerPointsAtItsSqu
     for (int cell : options) {
         const engine::Sprite* marker = game().moveMarker(cell);
         EXPECT_TRUE(marker->isVisible()) << cell;
-        EXPECT_FLOAT_EQ(marker->getScale(), classic ? 1.0f : 0.15f) << cell;
+        EXPECT_FLOAT_EQ(marker->getScale(), classic ? 1.0f : 0.3f)
+            << cell;  // the modern hint rests at 0.3 of a disc
         EXPECT_EQ(marker->getColor(), engine::Color3B(0, 0, 0)) << cell;
     }
     // The fingertip, the picture's top-left corner, has come up onto the chosen square.

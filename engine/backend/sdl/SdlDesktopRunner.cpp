@@ -4,15 +4,18 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <optional>
+#include <string>
 
+#include "engine/backend/sdl/SdlBackendFactory.h"
+#include "engine/backend/sdl/SdlRenderDevice.h"
+#include "engine/base/Log.h"
+#include "engine/input/KeyNames.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/DesktopRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
-#include "engine/base/Log.h"
-#include "engine/backend/sdl/SdlBackendFactory.h"
-#include "engine/backend/sdl/SdlRenderDevice.h"
 
 namespace engine {
 
@@ -79,6 +82,21 @@ class DesktopEvents {
                 int id = fingerId(event.tfinger.fingerId, false);
                 fingers_.erase(event.tfinger.fingerId);
                 director->handleTouchUp(id, fingerToPixels(event.tfinger.x, event.tfinger.y));
+                return true;
+            }
+            case SDL_KEYDOWN: {
+                // Held keys repeat only where repeating means something: moving a cursor.
+                const SDL_Keycode code = event.key.keysym.sym;
+                const bool arrow =
+                    code == SDLK_LEFT || code == SDLK_RIGHT || code == SDLK_UP || code == SDLK_DOWN;
+                if (event.key.repeat != 0 && !arrow) {
+                    return false;
+                }
+                const std::optional<std::string> name = key_names::canonical(SDL_GetKeyName(code));
+                if (!name) {
+                    return false;
+                }
+                director->handleKeyPressed(*name);
                 return true;
             }
             case SDL_APP_WILLENTERBACKGROUND:

@@ -265,6 +265,59 @@ class RealWindow : public testing::Test {
             seconds);
     }
 
+    // Key presses as a person types them, to the window that has the focus.
+    void keys(const std::vector<std::string>& names) {
+        std::vector<std::string> arguments{"key", "--delay", "30"};
+        arguments.insert(arguments.end(), names.begin(), names.end());
+        xdotool(arguments);
+    }
+
+    // The discs on the modern board, each looked at a little right of its cell's centre,
+    // where neither the hint, the last-move dot nor the cursor's frame is drawn.
+    int discsOnBoard() {
+        const Window window = std::stoul(windowId_);
+        // The board's cells in window pixels (y down): the layer sits 50 points lower.
+        const int left = 26 + 29 - 38;
+        const int top = windowHeight - (568 + 293 - 50);
+        XImage* image = XGetImage(x11_, window, left, top, 76 * 8, 76 * 8, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return -1;
+        }
+        int discs = 0;
+        for (int x = 0; x < 8; ++x) {
+            for (int y = 0; y < 8; ++y) {
+                const unsigned long value = XGetPixel(image, 38 + 76 * x + 20, 29 + 76 * y);
+                if (((value >> 16) & 0xff) < 80 || ((value >> 8) & 0xff) < 80) {
+                    ++discs;  // black, or red
+                }
+            }
+        }
+        XDestroyImage(image);
+        return discs;
+    }
+
+    // The keyboard's cursor, a blue frame on the modern board, is shown: the side to move may
+    // play.
+    bool cursorShown() {
+        const Window window = std::stoul(windowId_);
+        const int left = 26 + 29 - 38;
+        const int top = windowHeight - (568 + 293 - 50);
+        XImage* image = XGetImage(x11_, window, left, top, 76 * 8, 76 * 8, AllPlanes, ZPixmap);
+        if (image == nullptr) {
+            return false;
+        }
+        bool found = false;
+        for (int y = 0; y < 76 * 8 && !found; y += 2) {
+            for (int x = 0; x < 76 * 8 && !found; x += 2) {
+                const unsigned long value = XGetPixel(image, x, y);
+                found = ((value >> 16) & 0xff) < 40 && ((value >> 8) & 0xff) > 80 &&
+                        ((value >> 8) & 0xff) < 140 && (value & 0xff) > 200;
+            }
+        }
+        XDestroyImage(image);
+        return found;
+    }
+
     bool saveScreenshot(const std::filesystem::path& file) {
         const Window window = std::stoul(windowId_);
         XImage* image =
@@ -366,6 +419,66 @@ TEST_F(RealWindow, LaunchToTheFirstMoveOfAOnePlayerGameByClicks) {
     gameStatus_ = waitFor(gamePid_);
     gamePid_ = -1;
     EXPECT_EQ(gameStatus_, 0) << "the program did not end cleanly on a close request";
+}
+
+TEST_F(RealWindow, AWholeTwoPlayerGameByKeyPresses) {
+    Child game = spawn({REVERSI_PROGRAM, "--data-dir", folder_.path().string(), "--seed", "3",
+                        "--lang", "en", "--pace", "fast"},
+                       displayEnvironment(), false);
+    ASSERT_GT(game.pid, 0);
+    gamePid_ = game.pid;
+    windowId_ = xdotool({"search", "--sync", "--onlyvisible", "--name", "^Reversi$"});
+    windowId_ = windowId_.substr(0, windowId_.find('\n'));
+    ASSERT_FALSE(windowId_.empty()) << "no game window";
+    xdotool({"windowfocus", "--sync", windowId_});
+
+    auto menuShown = [this] {
+        const Colour header = pixel(20, 1100);
+        return header.r > 200 && header.r < 250 && pixel(20, 300).r == 255;
+    };
+    ASSERT_TRUE(waitUntilSettled(menuShown, 0.7, 10)) << "the main menu did not appear";
+    // "Two players", the second item; the game opens on its white page with four discs.
+    click(320, 568 + 108 - 119);
+    ASSERT_TRUE(waitUntilSettled([this] { return discsOnBoard() == 4; }, 0.6, 5))
+        << "the two-player game did not open";
+
+    // Black and red take turns from the keyboard: the first arrow brings the cursor, Return
+    // plays there, and the cursor comes back for the next side. A side without a move, and
+    // the end, open a window: Escape gives it its safe answer (OK; Menu after the result).
+    keys({"Right"});
+    int discs = 4;
+    int moves = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(150);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (menuShown()) {
+            break;
+        }
+        waitUntil([&] { return cursorShown() || pixel(20, 300).r < 200 || menuShown(); }, 5);
+        if (pixel(20, 300).r < 200) {
+            waitUntilSettled([this] { return pixel(20, 300).r < 160; }, 0.3, 2);
+            keys({"Escape"});
+            waitUntil([this] { return pixel(20, 300).r == 255; }, 3);
+            continue;
+        }
+        keys({"Return"});
+        // The move lands: its disc is there once the window has drawn it.
+        if (waitUntil([&] { return discsOnBoard() > discs || pixel(20, 300).r < 200; }, 3)) {
+            const int now = discsOnBoard();
+            if (now > discs) {
+                discs = now;
+                ++moves;
+            }
+        }
+    }
+    if (!menuShown()) {
+        saveScreenshot(REVERSI_WINDOW_SHOT);
+        FAIL() << "the game did not end in the menu after " << moves << " moves, " << discs
+               << " discs; the screen is in " << REVERSI_WINDOW_SHOT;
+    }
+    // A whole game: every move of it made with Return (an end before the board is full needs
+    // a side wiped out or both sides stuck, which comes late).
+    EXPECT_GT(moves, 20);
+    EXPECT_GE(discs, 20);
 }
 
 }  // namespace
