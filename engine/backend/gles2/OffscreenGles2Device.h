@@ -48,4 +48,7 @@ class OffscreenGles2Device final : public RenderDevice {
     std::unique_ptr<Gles2RenderDevice> device_;
 };
 
+// The same as the engine's device interface, for HeadlessSession::Options::makeRenderDevice.
+std::unique_ptr<RenderDevice> createOffscreenGles2RenderDevice(int width, int height);
+
 }  // namespace engine

@@ -15,9 +15,7 @@ std::unique_ptr<engine::HeadlessSession> startSession(FrameRenderer renderer, in
     options.frameWidth = width;
     options.frameHeight = height;
     if (renderer == FrameRenderer::gles2) {
-        options.makeRenderDevice = [](int w, int h) -> std::unique_ptr<engine::RenderDevice> {
-            return engine::OffscreenGles2Device::create(w, h);
-        };
+        options.makeRenderDevice = engine::createOffscreenGles2RenderDevice;
     }
     auto session = std::make_unique<engine::HeadlessSession>(options);
     if (!session->isReady()) {
