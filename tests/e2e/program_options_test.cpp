@@ -14,7 +14,8 @@ DesktopProgramOptions::Parsed parse(std::vector<std::string_view> arguments) {
 
 TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     const auto parsed = parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir",
-                               "/tmp/r d", "--seed", "18446744073709551615", "--script", "-"});
+                               "/tmp/r d", "--seed", "18446744073709551615", "--renderer",
+                               "gles2", "--script", "-"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const DesktopProgramOptions& options = parsed.options;
     EXPECT_TRUE(options.headless);
@@ -25,6 +26,7 @@ TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/r d"));
     EXPECT_EQ(options.seed, 18446744073709551615ull);
     EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.renderer, DesktopProgramOptions::Renderer::gles2);
 }
 
 TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
@@ -33,6 +35,7 @@ TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
     EXPECT_FALSE(parsed.options.headless);
     EXPECT_FALSE(parsed.options.frameSize);
     EXPECT_FALSE(parsed.options.seed);
+    EXPECT_EQ(parsed.options.renderer, DesktopProgramOptions::Renderer::software);
 }
 
 TEST(ProgramOptions, HelpWinsOverMistakes) {
@@ -76,6 +79,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--script", "x.txt"}, "--headless"},
                     BadLine{{"--headless"}, "--script"},
                     BadLine{{"--headless=yes", "--script", "-"}, "--headless"},
+                    BadLine{{"--headless", "--renderer", "opengl", "--script", "-"}, "--renderer"},
+                    BadLine{{"--renderer=gles2"}, "--renderer"},
                     BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}),
     [](const testing::TestParamInfo<BadLine>& param) {
         // The case's words, letters and digits only: "frame_size_720x".
