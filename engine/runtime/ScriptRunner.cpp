@@ -10,7 +10,8 @@
 #include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/HeadlessSession.h"
+#include "engine/runtime/ScriptSession.h"
+#include "engine/base/DecimalText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -28,12 +29,6 @@ std::vector<std::string> tokens(const std::string& line) {
     return words;
 }
 
-std::string shortest(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
-}
-
 bool expectCount(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
                  std::string& error) {
     if (arguments.size() != count) {
@@ -45,7 +40,7 @@ bool expectCount(const std::vector<std::string>& arguments, std::size_t count, c
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(HeadlessSession& session, std::ostream& out, std::ostream& err,
+ScriptRunner::ScriptRunner(ScriptSession& session, std::ostream& out, std::ostream& err,
                            Application* application)
     : context_{session, out, application}, err_(err) {
     registerBuiltIns();
@@ -56,13 +51,11 @@ void ScriptRunner::registerCommand(const std::string& name, Command command) {
 }
 
 bool ScriptRunner::parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
+    std::string_view number(text);
+    if (!number.empty() && number.front() == '+') {
+        number.remove_prefix(1);
     }
-    auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    return parseDecimal(number, value);
 }
 
 bool ScriptRunner::parsePoint(const std::vector<std::string>& arguments, float& x, float& y,
@@ -164,7 +157,7 @@ void ScriptRunner::registerBuiltIns() {
             error = "wait needs a number of seconds, 0 or more";
             return false;
         }
-        if (seconds > HeadlessSession::longestAdvanceSeconds) {
+        if (seconds > ScriptSession::longestAdvanceSeconds) {
             error = "wait takes at most 86400 seconds (one day) at a time";
             return false;
         }
@@ -187,15 +180,15 @@ void ScriptRunner::registerBuiltIns() {
     });
     // Each touch command checks the finger's state, delivers its events and runs one frame
     // after each of them.
-    registerTouchCommand("down", false, true, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("down", false, true, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.stepFrame();
     });
-    registerTouchCommand("move", true, true, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("move", true, true, [](ScriptSession& session, Vec2 point) {
         session.touchMove(point);
         session.stepFrame();
     });
-    registerTouchCommand("up", true, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("up", true, false, [](ScriptSession& session, Vec2 point) {
         session.touchUp(point);
         session.stepFrame();
     });
@@ -212,14 +205,14 @@ void ScriptRunner::registerBuiltIns() {
         c.session.stepFrame();
         return true;
     });
-    registerTouchCommand("tap", false, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("tap", false, false, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.stepFrame();
         session.touchUp(point);
         session.stepFrame();
     });
     // Both events before one frame, as a quick click of a mouse can arrive.
-    registerTouchCommand("click", false, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("click", false, false, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.touchUp(point);
         session.stepFrame();
@@ -258,8 +251,8 @@ void ScriptRunner::registerBuiltIns() {
         bool first = true;
         for (const PlayedEffect& effect : AudioEngine::getInstance()->takePlayedEffects()) {
             json += first ? "{" : ",{";
-            json += "\"file\":" + jsonString(effect.file) + ",\"pitch\":" + shortest(effect.pitch) +
-                    ",\"pan\":" + shortest(effect.pan) + ",\"gain\":" + shortest(effect.gain) + "}";
+            json += "\"file\":" + jsonString(effect.file) + ",\"pitch\":" + shortestDecimal(effect.pitch) +
+                    ",\"pan\":" + shortestDecimal(effect.pan) + ",\"gain\":" + shortestDecimal(effect.gain) + "}";
             first = false;
         }
         json += "]";

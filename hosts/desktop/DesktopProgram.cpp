@@ -29,8 +29,8 @@
 #if defined(REVERSI_HAS_GLES2)
 #include "engine/backend/gles2/OffscreenGles2Device.h"
 #endif
-#include "hosts/desktop/DesktopProgramCommands.h"
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/GameScriptCommands.h"
+#include "hosts/common/LanguageChoice.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -123,7 +123,7 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     run.frameHeight = frame.height;
     run.inWindow = options.scriptInWindow;
     run.addCommands = [](engine::ScriptRunner& runner) {
-        DesktopProgramCommands::registerCommands(runner);
+        GameScriptCommands::registerCommands(runner);
     };
     return engine::runHeadless(application, run, *script, out, err);
 }
