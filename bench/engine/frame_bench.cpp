@@ -15,52 +15,21 @@
 #include <utility>
 #include <vector>
 
+#include "bench/engine/AnimatedSprites.h"
 #include "bench/support/MedianReporter.h"
-#include "engine/resources/Animation.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
-#include "engine/nodes/LayerColor.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/resources/SpriteFrame.h"
-#include "engine/resources/Texture2D.h"
-#include "engine/actions/Animate.h"
-#include "engine/actions/MoveBy.h"
-#include "engine/actions/RepeatForever.h"
-#include "engine/actions/Sequence.h"
 
 namespace {
 
-constexpr int frameWidth = 640;
-constexpr int frameHeight = 1136;
-constexpr int animationFrames = 10;
-constexpr int cell = 64;
-
-// Ten 64 × 64 discs of rising brightness side by side.
-engine::Image stripPicture() {
-    engine::Image image(cell * animationFrames, cell);
-    for (int f = 0; f < animationFrames; ++f) {
-        for (int y = 0; y < cell; ++y) {
-            for (int x = 0; x < cell; ++x) {
-                float dx = static_cast<float>(x) - 31.5f;
-                float dy = static_cast<float>(y) - 31.5f;
-                bool inside = dx * dx + dy * dy < 30.0f * 30.0f;
-                auto shade = static_cast<std::uint8_t>(60 + f * 19);
-                image.setPixel(f * cell + x, y,
-                               engine::Color4B(shade, shade, 255, inside ? 255 : 0));
-            }
-        }
-    }
-    return image;
-}
-
-// Ten columns of twenty; past 200 sprites the next layers lie a little offset over these.
-engine::Vec2 home(int i) {
-    const int layer = i / 200;
-    return {40.0f + static_cast<float>(i % 10) * 60.0f + static_cast<float>(layer % 7),
-            60.0f + static_cast<float>((i / 10) % 20) * 52.0f + static_cast<float>(layer % 11)};
-}
+using animatedsprites::animationFrames;
+using animatedsprites::cell;
+using animatedsprites::frameHeight;
+using animatedsprites::frameWidth;
+using animatedsprites::home;
+using animatedsprites::stripPicture;
 
 // Where the baselines draw sprite i on frame `frame`: the moves and the animation frame the
 // engine's actions give it.
@@ -122,24 +91,7 @@ void EngineFrame(benchmark::State& state) {
     }
     engine::Director* director = engine::Director::getInstance();
     director->setDesignResolutionSize(frameWidth, frameHeight);
-    engine::RefPtr<engine::Texture2D> texture = engine::Texture2D::createWithImage(stripPicture());
-    std::vector<engine::RefPtr<engine::SpriteFrame>> frames;
-    for (int f = 0; f < animationFrames; ++f) {
-        frames.push_back(engine::SpriteFrame::create(
-            texture, engine::Rect(static_cast<float>(f * cell), 0, cell, cell), 1.0f, "f"));
-    }
-    engine::RefPtr<engine::Animation> animation = engine::Animation::create(frames, 0.033f);
-    engine::RefPtr<engine::Scene> scene = engine::Scene::create();
-    scene->addChild(engine::LayerColor::create(engine::Color4B(20, 60, 30, 255)));
-    for (int i = 0; i < spriteCount; ++i) {
-        engine::RefPtr<engine::Sprite> sprite = engine::Sprite::createWithSpriteFrame(frames[0]);
-        sprite->setPosition(home(i));
-        sprite->runAction(engine::RepeatForever::create(engine::Animate::create(animation)));
-        sprite->runAction(engine::RepeatForever::create(
-            engine::Sequence::create(engine::MoveBy::create(1.0f, {20.0f, 0.0f}),
-                                     engine::MoveBy::create(1.0f, {-20.0f, 0.0f}))));
-        scene->addChild(sprite);
-    }
+    engine::RefPtr<engine::Scene> scene = animatedsprites::makeScene(spriteCount);
     director->runWithScene(scene);
     session.stepFrame();
     for (auto _ : state) {

@@ -127,9 +127,7 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     engine::HeadlessRunOptions run;
     if (options.renderer == DesktopProgramOptions::Renderer::gles2) {
 #if defined(REVERSI_HAS_GLES2)
-        run.makeRenderDevice = [](int width, int height) -> std::unique_ptr<engine::RenderDevice> {
-            return engine::OffscreenGles2Device::create(width, height);
-        };
+        run.makeRenderDevice = engine::createOffscreenGles2RenderDevice;
 #else
         err << "reversi: this build has no OpenGL ES 2 renderer" << std::endl;
         return DesktopProgram::badUsageStatus;

@@ -15,8 +15,8 @@ DesktopProgramOptions::Parsed parse(std::vector<std::string_view> arguments) {
 TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     const auto parsed =
         parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir", "/tmp/r d",
-               "--seed", "18446744073709551615", "--pace", "fast", "--sound=off", "--hints", "on",
-               "--last-move-mark", "off", "--script", "-"});
+               "--seed", "18446744073709551615", "--renderer", "gles2", "--pace", "fast",
+               "--sound=off", "--hints", "on", "--last-move-mark", "off", "--script", "-"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const DesktopProgramOptions& options = parsed.options;
     EXPECT_TRUE(options.headless);
@@ -31,6 +31,7 @@ TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     EXPECT_EQ(options.soundOn, false);
     EXPECT_EQ(options.moveHints, true);
     EXPECT_EQ(options.lastMoveMark, false);
+    EXPECT_EQ(options.renderer, DesktopProgramOptions::Renderer::gles2);
 }
 
 TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
@@ -41,6 +42,7 @@ TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
     EXPECT_FALSE(parsed.options.seed);
     EXPECT_FALSE(parsed.options.soundOn) << "the stored settings stay";
     EXPECT_FALSE(parsed.options.fastPace);
+    EXPECT_EQ(parsed.options.renderer, DesktopProgramOptions::Renderer::software);
 }
 
 TEST(ProgramOptions, HelpWinsOverMistakes) {
@@ -87,6 +89,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--pace", "slow"}, "--pace"}, BadLine{{"--sound", "yes"}, "--sound"},
                     BadLine{{"--hints"}, "--hints"},
                     BadLine{{"--last-move-mark", "Off"}, "--last-move-mark"},
+                    BadLine{{"--headless", "--renderer", "opengl", "--script", "-"}, "--renderer"},
+                    BadLine{{"--renderer=gles2"}, "--renderer"},
                     BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}),
     [](const testing::TestParamInfo<BadLine>& param) {
         // The case's words, letters and digits only: "frame_size_720x".

@@ -18,6 +18,10 @@ std::unique_ptr<OffscreenGles2Device> OffscreenGles2Device::create(int width, in
         new OffscreenGles2Device(std::move(context), std::move(device)));
 }
 
+std::unique_ptr<RenderDevice> createOffscreenGles2RenderDevice(int width, int height) {
+    return OffscreenGles2Device::create(width, height);
+}
+
 OffscreenGles2Device::OffscreenGles2Device(std::unique_ptr<EglOffscreenContext> context,
                                            std::unique_ptr<Gles2RenderDevice> device)
     : context_(std::move(context)), device_(std::move(device)) {}

@@ -35,7 +35,9 @@ class OffscreenGles2Device final : public RenderDevice {
     void drawTriangles(TextureHandle texture, BlendMode blend, const DeviceVertex* vertices,
                        int vertexCount, const int* indices, int indexCount) override;
     void present() override;
-    bool keepsScreenBetweenFrames() const override { return device_->keepsScreenBetweenFrames(); }
+    // A pbuffer holds its picture from one frame to the next (ending a frame swaps nothing), so
+    // a frame redraws only what changed straight on it, without a kept copy to lay over it.
+    bool keepsScreenBetweenFrames() const override { return true; }
     bool readPixels(Image& out) override;
 
   private:
@@ -47,5 +49,8 @@ class OffscreenGles2Device final : public RenderDevice {
     std::unique_ptr<EglOffscreenContext> context_;
     std::unique_ptr<Gles2RenderDevice> device_;
 };
+
+// The same as the engine's device interface, for HeadlessSession::Options::makeRenderDevice.
+std::unique_ptr<RenderDevice> createOffscreenGles2RenderDevice(int width, int height);
 
 }  // namespace engine

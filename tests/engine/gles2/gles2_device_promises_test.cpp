@@ -133,13 +133,13 @@ TEST(Gles2Batching, DrawsSpritesOfOnePictureTogether) {
         session->stepFrame();
         return device.drawCalls() - before;
     };
-    // The background, the sprites, and the kept frame copied to the screen.
-    EXPECT_EQ(drawsOfAFrame(), 3u);
+    // The background and the sprites (a pbuffer keeps its picture: no copy of a kept frame).
+    EXPECT_EQ(drawsOfAFrame(), 2u);
     scene->addChild(Sprite::createWithTexture(other));
     for (int i = 0; i < 3; ++i) {
         scene->addChild(Sprite::createWithTexture(one));
     }
-    EXPECT_EQ(drawsOfAFrame(), 5u);
+    EXPECT_EQ(drawsOfAFrame(), 4u);
 }
 
 }  // namespace

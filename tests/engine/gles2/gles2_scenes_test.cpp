@@ -166,6 +166,7 @@ struct SceneCase {
     // Runs after the scene starts, before the picture is taken.
     std::function<void(HeadlessSession&)> play;
     Tolerance tolerance = sameFrame;
+    FrameRenderer gles2 = FrameRenderer::gles2;
 };
 
 void PrintTo(const SceneCase& c, std::ostream* os) {
@@ -222,7 +223,7 @@ class Gles2Scene : public testing::TestWithParam<SceneCase> {
 
 TEST_P(Gles2Scene, MatchesTheSoftwareRenderer) {
     const Image software = draw(FrameRenderer::software);
-    const Image gles2 = draw(FrameRenderer::gles2);
+    const Image gles2 = draw(GetParam().gles2);
     ASSERT_FALSE(software.empty());
     ASSERT_FALSE(gles2.empty());
     const Tolerance& tolerance = GetParam().tolerance;
@@ -245,6 +246,11 @@ const SceneCase sceneCases[] = {
     {"CrossFadeMiddle", 300, 400, translucentLayers, halfwayThroughAFade, fadeResampled},
     {"CrossFadeMiddleScaled", 225, 400, translucentLayers, halfwayThroughAFade, fadeResampled},
     {"PartialRedraws", 300, 400, tintedPictures, partialRedraws},
+    // As on a window or a canvas: each frame redrawn in the kept target, copied to the screen.
+    {"PartialRedrawsThroughAKeptFrame", 300, 400, tintedPictures, partialRedraws, sameFrame,
+     FrameRenderer::gles2OnAWindow},
+    {"CrossFadeMiddleOnAWindow", 300, 400, translucentLayers, halfwayThroughAFade, fadeResampled,
+     FrameRenderer::gles2OnAWindow},
 };
 
 std::string sceneName(const testing::TestParamInfo<SceneCase>& param) {

@@ -7,8 +7,10 @@
 
 namespace enginetest {
 
-// Which device draws a headless session's frames.
-enum class FrameRenderer { software, gles2 };
+// Which device draws a headless session's frames. `gles2OnAWindow` is the GLES2 device whose
+// screen, like a window's, holds nothing defined after a frame: the frame is kept in a target
+// and copied to the screen every frame.
+enum class FrameRenderer { software, gles2, gles2OnAWindow };
 
 const char* rendererName(FrameRenderer renderer);
 
