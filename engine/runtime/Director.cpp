@@ -429,7 +429,7 @@ bool Director::drawIntoFadeTarget(Renderer& renderer, Scene* scene) {
     // it will show, instead of keeping the outgoing scene to the end.
     device->setClip(nullptr);
     device->clear(Color4B(0, 0, 0, 255));
-    PixelRect targetViewport = getViewportInPixels();
+    PixelRect targetViewport = getDrawnAreaInPixels();
     if (pixelScale != 1.0f) {
         auto shrink = [pixelScale](int value) {
             return static_cast<int>(std::lround(static_cast<float>(value) * pixelScale));
