@@ -1,8 +1,7 @@
-// The game's log lines (its standard error) are the console's ordinary lines, not warnings:
-// they tell what the game does. Problems the player should know of go to console.error on
-// their own. A page that sets its own Module.printErr keeps it.
-if (!Module['printErr']) {
-  Module['printErr'] = function (text) {
-    console.log(text);
-  };
-}
+// The game's standard error carries its ordinary log lines (what it does, step by step): they
+// are the console's ordinary lines, whatever the page set for Module.printErr. Problems the
+// player should know of (the settings store, a picture that could not be fetched) go to
+// console.error on their own, and an abort reaches the page through Module.onAbort.
+Module['printErr'] = function (text) {
+  console.log(text);
+};

@@ -24,6 +24,7 @@
 #include "engine/runtime/ScriptRunner.h"
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
+#include "hosts/web/DeferredPicturesCodec.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebLoop.h"
 #include "hosts/web/WebScriptSession.h"
@@ -33,6 +34,7 @@ extern "C" {
 void reversi_page_language(char** language);
 void reversi_page_open(const char* url);
 void reversi_page_console_error(const char* line);
+void reversi_page_ensure_file(const char* path);
 void reversi_page_listen();
 void reversi_page_ready();
 }
@@ -181,7 +183,9 @@ int main() {
     }
     game->device = device.get();
     backend->render = std::move(device);
-    backend->images = std::make_unique<engine::StbImageCodec>();
+    backend->images = std::make_unique<DeferredPicturesCodec>(
+        std::make_unique<engine::StbImageCodec>(),
+        [](const std::string& path) { reversi_page_ensure_file(path.c_str()); });
     backend->fonts = std::make_unique<engine::StbFontRasterizer>();
     backend->audio = std::make_unique<engine::WebAudioBackend>();
     game->backend = std::move(backend);

@@ -25,6 +25,13 @@ mergeInto(LibraryManager.library, {
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');
   },
 
+  // A picture the game is about to read: one the page fetches after the start is there now.
+  reversi_page_ensure_file: function (path) {
+    if (Module['reversiEnsureFile']) {
+      Module['reversiEnsureFile'](UTF8ToString(path));
+    }
+  },
+
   reversi_page_console_error: function (line) {
     console.error(UTF8ToString(line));
   },

@@ -35,6 +35,10 @@ endforeach()
 
 # The version is a hash of every file the offline copy holds, names and contents.
 set(site_files ${game_files} index.html manifest.webmanifest)
+# The pictures the game fetches after its start (hosts/web/CMakeLists.txt) belong to it too.
+file(GLOB later_files RELATIVE ${SITE_DIR} ${SITE_DIR}/resources/*)
+list(SORT later_files)
+list(APPEND site_files ${later_files})
 foreach(name IN LISTS icon_files)
   list(APPEND site_files icons/${name})
 endforeach()
