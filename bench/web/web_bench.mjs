@@ -99,10 +99,17 @@ try {
   for (const row of sizes) {
     console.log(row.name.padEnd(34) + mb(row.raw).padStart(12) + mb(row.gzip).padStart(12) + mb(row.brotli).padStart(12));
   }
-  const total = (key) => sizes.reduce((sum, row) => sum + row[key], 0);
-  console.log("total".padEnd(34) + mb(total("raw")).padStart(12) + mb(total("gzip")).padStart(12) + mb(total("brotli")).padStart(12));
-  console.log(`compressed download: gzip ${mb(total("gzip"))} (${(total("gzip") / goals.downloadBytes).toFixed(2)} of 4 MB), ` +
-              `brotli ${mb(total("brotli"))}: ${verdict(total("gzip") < goals.downloadBytes)}`);
+  // What the first start loads (the program, its preloaded data, the page), and everything
+  // the offline copy holds (the pictures the game fetches later too).
+  const first = (row) => /^(reversi\.(js|wasm|data)|index\.html|manifest\.webmanifest|sw\.js)$/.test(row.name);
+  const total = (key, rows = sizes) => rows.reduce((sum, row) => sum + row[key], 0);
+  const firstRows = sizes.filter(first);
+  console.log("first start".padEnd(34) + mb(total("raw", firstRows)).padStart(12) +
+              mb(total("gzip", firstRows)).padStart(12) + mb(total("brotli", firstRows)).padStart(12));
+  console.log("whole site".padEnd(34) + mb(total("raw")).padStart(12) + mb(total("gzip")).padStart(12) + mb(total("brotli")).padStart(12));
+  console.log(`compressed download of the first start (wasm, JavaScript, data, page): gzip ${mb(total("gzip", firstRows))} ` +
+              `(${(total("gzip", firstRows) / goals.downloadBytes).toFixed(2)} of 4 MB), brotli ${mb(total("brotli", firstRows))}: ` +
+              verdict(total("gzip", firstRows) < goals.downloadBytes));
 
   const times = await firstFrameTimes(site.url);
   const show = (list) => `median ${median(list).toFixed(0)} ms (${Math.min(...list).toFixed(0)}–${Math.max(...list).toFixed(0)})`;

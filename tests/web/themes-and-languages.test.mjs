@@ -58,6 +58,7 @@ test("the classic theme page turns the game to the modern theme by touch, and it
     await game.reload();
     const menu = await game.waitForState((s) => s.scene === "menu" && s.skin === 1 && s.menu.items[3].enabled,
                                          { what: "the classic menu" });
+    await game.waitForStillPicture();
     await game.touchButton(menu, menu.menu.items[3], "the themes item");
     const themes = await game.waitForState((s) => s.location !== menu.location && s.menu.modernTheme?.enabled,
                                            { what: "the theme page" });

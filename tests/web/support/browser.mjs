@@ -217,7 +217,9 @@ export class GamePage {
                      grid.top - grid.pitch * ((cell % 8) + 0.5));
   }
 
+  // What went wrong in the page itself: uncaught errors and an aborted program. (The game's
+  // log lines reach the console as errors too, whatever they say.)
   errors() {
-    return this.console.filter((line) => line.startsWith("error") || line.startsWith("pageerror"));
+    return this.console.filter((line) => line.startsWith("pageerror") || line.includes("Aborted("));
   }
 }

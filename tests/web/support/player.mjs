@@ -18,6 +18,8 @@ export const modes = {
 export async function openMode(game, mode) {
   const menu = await game.waitForState((s) => s.scene === "menu" && s.menu.items[mode.item]?.enabled &&
                                        !s.window.open, { what: "the main menu" });
+  // The items take touches once the page has faded in, which the state does not show.
+  await game.waitForStillPicture();
   await game.touchButton(menu, menu.menu.items[mode.item], "menu item");
   return game.waitForState((s) => s.scene === "game" || s.window.open,
                            { what: "the game or the continue prompt" });
