@@ -8,25 +8,15 @@
 #include "engine/resources/ImageCodec.h"
 #include "engine/base/Log.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/backend/sdl/SdlBackendFactory.h"
 
 namespace engine {
 
-HeadlessSession::HeadlessSession() : HeadlessSession(Options{}) {}
-
-HeadlessSession::HeadlessSession(Options options) {
+HeadlessSession::HeadlessSession(std::unique_ptr<Backend> backend) {
     if (Engine::backend() != nullptr) {
         log("Headless: another loop is running; this session does not start");
         return;
     }
-    if (options.inWindow) {
-        DesktopOptions window;
-        window.width = options.frameWidth;
-        window.height = options.frameHeight;
-        backend_ = createSdlWindowBackend(window);
-    } else {
-        backend_ = createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
-    }
+    backend_ = std::move(backend);
     if (backend_) {
         Engine::installBackend(backend_.get());
         Director::getInstance()->setUsesFrameClockForTime(true);

@@ -26,13 +26,17 @@ class HeadlessSession {
         bool inWindow = false;
     };
 
+    // The software renderer's off-screen frame (or a window): these two are SDL's and come
+    // with reversi_engine_sdl (engine/backend/sdl/SdlHeadlessSession.cpp).
     HeadlessSession();
     explicit HeadlessSession(Options options);
+    // Any backend a host brings (null when it could not be made: nothing works then).
+    explicit HeadlessSession(std::unique_ptr<Backend> backend);
     ~HeadlessSession();
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
-    // False when SDL could not start (logged); nothing works then.
+    // False when the backend could not start (logged); nothing works then.
     bool isReady() const { return static_cast<bool>(backend_); }
 
     double frameStep() const;
