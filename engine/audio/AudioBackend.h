@@ -15,8 +15,12 @@ class AudioBackend {
     virtual bool isOpen() const = 0;
     // Decodes a whole file to the output format.
     virtual bool decode(const std::string& path, PcmSound& out, std::string& error) = 0;
-    // Returns the channel, or -1.
-    virtual int play(const PcmSound& sound, bool loop, float pan, float gain) = 0;
+    // Whether play() changes the pitch itself (a playback rate, as Web Audio has). Otherwise
+    // the engine resamples the sound for each pitch and plays the copy at the rate of 1.
+    virtual bool playsPitch() const { return false; }
+    // Returns the channel, or -1. `pitch` is the playback rate (1 normal, 2 an octave up); it
+    // is 1 for a backend that does not play pitch, whose samples are pitched already.
+    virtual int play(const PcmSound& sound, bool loop, float pan, float gain, float pitch) = 0;
     virtual bool isPlaying(int channel, const PcmSound& sound) const = 0;
     // The caller is about to destroy these samples: stop them and drop what refers to them.
     virtual void release(const PcmSound& sound) = 0;

@@ -129,7 +129,9 @@ unsigned AudioEngine::playEffect(const std::string& fileName, bool loop, float p
         }
         return id;
     }
-    const PcmSound* sound = samplesFor(fileName, pitch);
+    // A backend that plays pitch gets the sound as decoded and the pitch as its rate.
+    const bool backendPitches = audio->playsPitch();
+    const PcmSound* sound = samplesFor(fileName, backendPitches ? 1.0f : pitch);
     if (sound == nullptr) {
         return 0;
     }
@@ -138,7 +140,7 @@ unsigned AudioEngine::playEffect(const std::string& fileName, bool loop, float p
         it = audio->isPlaying(it->second.channel, *it->second.sound) ? std::next(it)
                                                                      : playing_.erase(it);
     }
-    int channel = audio->play(*sound, loop, pan, gain);
+    int channel = audio->play(*sound, loop, pan, gain, backendPitches ? pitch : 1.0f);
     if (channel >= 0) {
         playing_[id] = {channel, sound, fileName};
     }

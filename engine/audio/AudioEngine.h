@@ -12,7 +12,8 @@
 namespace engine {
 
 // Sound effects and background music. Effects are decoded once (preloadEffect, or on first
-// play) and their pitched copies are made by resampling and kept per file and pitch. Without
+// play) and their pitched copies are made by resampling and kept per file and pitch, unless
+// the backend plays pitch itself (AudioBackend::playsPitch), which gets the pitch instead. Without
 // a sound device every call still works and nothing is heard. Every started effect is
 // recorded (file, pitch, pan, gain) for scripts and tests.
 class AudioEngine {

@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <iosfwd>
+#include <memory>
 
 namespace engine {
 
 class Application;
+class RenderDevice;
 class ScriptRunner;
 
 struct HeadlessRunOptions {
@@ -13,6 +15,8 @@ struct HeadlessRunOptions {
     int frameHeight = 1136;
     // In a real window (HeadlessSession::Options::inWindow).
     bool inWindow = false;
+    // The device of the off-screen frames (HeadlessSession::Options::makeRenderDevice).
+    std::function<std::unique_ptr<RenderDevice>(int width, int height)> makeRenderDevice = {};
     // Adds the program's own script commands.
     std::function<void(ScriptRunner&)> addCommands;
 };

@@ -1,8 +1,5 @@
 #include "engine/runtime/HeadlessSession.h"
 
-#include <cmath>
-#include <limits>
-
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
 #include "engine/resources/ImageCodec.h"
@@ -31,59 +28,10 @@ HeadlessSession::~HeadlessSession() {
     }
 }
 
-double HeadlessSession::frameStep() const {
-    return Director::getInstance()->getAnimationInterval();
-}
-
 void HeadlessSession::stepFrame() {
     if (backend_) {
         Director::getInstance()->drawFrame(frameStep());
     }
-}
-
-void HeadlessSession::stepFrames(int count) {
-    for (int i = 0; i < count; ++i) {
-        stepFrame();
-    }
-}
-
-int HeadlessSession::framesFor(double seconds, double step) {
-    if (!(seconds > 0.0) || !(step > 0.0)) {
-        return 0;
-    }
-    // Beyond the int range the count would wrap round to a short or negative one.
-    const double frames = std::round(seconds / step);
-    return frames < static_cast<double>(std::numeric_limits<int>::max())
-               ? static_cast<int>(frames)
-               : std::numeric_limits<int>::max();
-}
-
-void HeadlessSession::advance(double seconds) {
-    if (seconds > longestAdvanceSeconds) {
-        log("Headless: an advance by %g s refused; at most %g s at a time", seconds,
-            longestAdvanceSeconds);
-        return;
-    }
-    stepFrames(framesFor(seconds, frameStep()));
-}
-
-void HeadlessSession::touchDown(Vec2 designPoint, int id) {
-    Director* director = Director::getInstance();
-    director->handleTouchDown(id, director->convertDesignToPixel(designPoint));
-}
-
-void HeadlessSession::touchMove(Vec2 designPoint, int id) {
-    Director* director = Director::getInstance();
-    director->handleTouchMove(id, director->convertDesignToPixel(designPoint));
-}
-
-void HeadlessSession::touchUp(Vec2 designPoint, int id) {
-    Director* director = Director::getInstance();
-    director->handleTouchUp(id, director->convertDesignToPixel(designPoint));
-}
-
-void HeadlessSession::touchCancel(int id) {
-    Director::getInstance()->handleTouchCancel(id);
 }
 
 Image HeadlessSession::captureFrame() {

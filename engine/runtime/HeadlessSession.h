@@ -1,9 +1,11 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "engine/runtime/Backend.h"
+#include "engine/runtime/ScriptSession.h"
 #include "engine/resources/Image.h"
 #include "engine/base/Vec2.h"
 
@@ -15,7 +17,7 @@ namespace engine {
 // it frame by frame (Options::inWindow draws the same frames into a real window, for
 // measuring). One session at a time; it installs itself on construction and removes
 // everything it made on destruction.
-class HeadlessSession {
+class HeadlessSession final : public ScriptSession {
   public:
     struct Options {
         int frameWidth = 640;
@@ -24,6 +26,10 @@ class HeadlessSession {
         // of the off-screen picture: a scripted run that costs what a player's run costs (for
         // measuring). The frame clock stays fixed.
         bool inWindow = false;
+        // Makes the device the off-screen frames are drawn with instead of the software
+        // renderer (the GLES2 device on an EGL pbuffer, say); null from it means the session
+        // does not start. Pictures, type and sound stay the software backend's.
+        std::function<std::unique_ptr<RenderDevice>(int width, int height)> makeRenderDevice = {};
     };
 
     // The software renderer's off-screen frame (or a window): these two are SDL's and come
@@ -32,32 +38,19 @@ class HeadlessSession {
     explicit HeadlessSession(Options options);
     // Any backend a host brings (null when it could not be made: nothing works then).
     explicit HeadlessSession(std::unique_ptr<Backend> backend);
-    ~HeadlessSession();
+    ~HeadlessSession() override;
     HeadlessSession(const HeadlessSession&) = delete;
     HeadlessSession& operator=(const HeadlessSession&) = delete;
 
     // False when the backend could not start (logged); nothing works then.
     bool isReady() const { return static_cast<bool>(backend_); }
 
-    double frameStep() const;
-    // Advances and draws one frame (or n).
-    void stepFrame();
-    void stepFrames(int count);
-    // Advances by whole frames until at least `seconds` have passed (rounded to the nearest
-    // frame): wait 0.5 is 30 frames at 60 per second. More than a day is refused (logged).
-    void advance(double seconds);
-    static constexpr double longestAdvanceSeconds = 86400.0;
-    static int framesFor(double seconds, double frameStep);
-
-    // A touch at a point in design points, delivered before the next frame (id 0 unless given).
-    void touchDown(Vec2 designPoint, int id = 0);
-    void touchMove(Vec2 designPoint, int id = 0);
-    void touchUp(Vec2 designPoint, int id = 0);
-    void touchCancel(int id = 0);
+    // Advances and draws one frame.
+    void stepFrame() override;
 
     // The current frame, drawn again from the current state (nothing advances).
     Image captureFrame();
-    bool saveScreenshot(const std::string& path, std::string& error);
+    bool saveScreenshot(const std::string& path, std::string& error) override;
 
   private:
     std::unique_ptr<Backend> backend_;

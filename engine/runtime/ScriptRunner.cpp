@@ -10,7 +10,7 @@
 #include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
-#include "engine/runtime/HeadlessSession.h"
+#include "engine/runtime/ScriptSession.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -45,7 +45,7 @@ bool expectCount(const std::vector<std::string>& arguments, std::size_t count, c
 
 }  // namespace
 
-ScriptRunner::ScriptRunner(HeadlessSession& session, std::ostream& out, std::ostream& err,
+ScriptRunner::ScriptRunner(ScriptSession& session, std::ostream& out, std::ostream& err,
                            Application* application)
     : context_{session, out, application}, err_(err) {
     registerBuiltIns();
@@ -164,7 +164,7 @@ void ScriptRunner::registerBuiltIns() {
             error = "wait needs a number of seconds, 0 or more";
             return false;
         }
-        if (seconds > HeadlessSession::longestAdvanceSeconds) {
+        if (seconds > ScriptSession::longestAdvanceSeconds) {
             error = "wait takes at most 86400 seconds (one day) at a time";
             return false;
         }
@@ -187,15 +187,15 @@ void ScriptRunner::registerBuiltIns() {
     });
     // Each touch command checks the finger's state, delivers its events and runs one frame
     // after each of them.
-    registerTouchCommand("down", false, true, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("down", false, true, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.stepFrame();
     });
-    registerTouchCommand("move", true, true, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("move", true, true, [](ScriptSession& session, Vec2 point) {
         session.touchMove(point);
         session.stepFrame();
     });
-    registerTouchCommand("up", true, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("up", true, false, [](ScriptSession& session, Vec2 point) {
         session.touchUp(point);
         session.stepFrame();
     });
@@ -212,14 +212,14 @@ void ScriptRunner::registerBuiltIns() {
         c.session.stepFrame();
         return true;
     });
-    registerTouchCommand("tap", false, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("tap", false, false, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.stepFrame();
         session.touchUp(point);
         session.stepFrame();
     });
     // Both events before one frame, as a quick click of a mouse can arrive.
-    registerTouchCommand("click", false, false, [](HeadlessSession& session, Vec2 point) {
+    registerTouchCommand("click", false, false, [](ScriptSession& session, Vec2 point) {
         session.touchDown(point);
         session.touchUp(point);
         session.stepFrame();

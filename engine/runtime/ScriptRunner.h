@@ -11,9 +11,9 @@
 namespace engine {
 
 class Application;
-class HeadlessSession;
+class ScriptSession;
 
-// Drives a headless session from a line-oriented script, read line by line as lines arrive
+// Drives a script session (headless, or a host's live loop) from a line-oriented script, read line by line as lines arrive
 // (a pipe works), each answer flushed at once. Built-in commands (coordinates in design
 // points, origin bottom-left, y up):
 //
@@ -40,7 +40,7 @@ class HeadlessSession;
 class ScriptRunner {
   public:
     struct Context {
-        HeadlessSession& session;
+        ScriptSession& session;
         std::ostream& out;
         Application* application;
     };
@@ -48,7 +48,7 @@ class ScriptRunner {
     using Command = std::function<bool(const std::vector<std::string>& arguments, Context& context,
                                        std::string& error)>;
 
-    ScriptRunner(HeadlessSession& session, std::ostream& out, std::ostream& err,
+    ScriptRunner(ScriptSession& session, std::ostream& out, std::ostream& err,
                  Application* application = nullptr);
 
     // Adds a command; one of the same name is replaced.
@@ -68,7 +68,7 @@ class ScriptRunner {
     static std::string jsonString(const std::string& text);
 
   private:
-    using TouchSteps = std::function<void(HeadlessSession& session, Vec2 point)>;
+    using TouchSteps = std::function<void(ScriptSession& session, Vec2 point)>;
 
     void registerBuiltIns();
     // A command "NAME X Y" that needs the finger up (or down) and leaves it down (or up).

@@ -1,29 +1,20 @@
 #include "hosts/desktop/DesktopHost.h"
 
-#include <optional>
 #include <utility>
 
 #include "engine/base/Log.h"
-#include "hosts/desktop/WebAddress.h"
+#include "hosts/common/WebAddress.h"
 
 std::unique_ptr<DesktopHost> DesktopHost::create(const std::filesystem::path& resourcesDir,
                                                  LanguageChoice::Language language, Launch launch) {
-    const std::filesystem::path folder = resourcesDir / "strings";
-    std::optional<StringTable> texts =
-        StringTable::load(folder / LanguageChoice::tableName(language));
-    if (!texts && language != LanguageChoice::Language::english) {
-        engine::log("DesktopHost: falling back to the English texts");
-        texts = StringTable::load(folder /
-                                  LanguageChoice::tableName(LanguageChoice::Language::english));
-    }
-    if (!texts) {
-        engine::log("DesktopHost: no string table could be read; texts show their keys");
-        texts.emplace();
-    }
-    return std::make_unique<DesktopHost>(std::move(*texts), std::move(launch));
+    return std::make_unique<DesktopHost>(HostTexts::load(resourcesDir, language, "DesktopHost"),
+                                         std::move(launch));
 }
 
 DesktopHost::DesktopHost(StringTable texts, Launch launch)
+    : DesktopHost(HostTexts(std::move(texts), "DesktopHost"), std::move(launch)) {}
+
+DesktopHost::DesktopHost(HostTexts texts, Launch launch)
     : texts_(std::move(texts)), launch_(std::move(launch)) {
     if (!launch_) {
         launcher_ = std::make_unique<ProcessLauncher>();
@@ -34,14 +25,7 @@ DesktopHost::DesktopHost(StringTable texts, Launch launch)
 }
 
 std::string DesktopHost::getLocalizationStr(std::string_view key) {
-    if (const std::string* text = texts_.find(key)) {
-        return *text;
-    }
-    std::string missing(key);
-    if (reportedMissingKeys_.insert(missing).second) {
-        engine::log("DesktopHost: no text for key %s; showing the key", missing.c_str());
-    }
-    return missing;
+    return texts_.text(key);
 }
 
 void DesktopHost::openURL(std::string_view url) {

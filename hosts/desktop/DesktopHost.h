@@ -5,13 +5,13 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include "app/HostBridge.h"
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/HostTexts.h"
+#include "hosts/common/LanguageChoice.h"
 #include "hosts/desktop/ProcessLauncher.h"
-#include "hosts/desktop/StringTable.h"
+#include "hosts/common/StringTable.h"
 
 // The host of the desktop program: texts from the string table of the chosen language, web
 // pages opened by the desktop's opener (`xdg-open`), and the analytics hook as a log line.
@@ -33,6 +33,7 @@ class DesktopHost : public HostBridge {
                                                Launch launch = {});
 
     DesktopHost(StringTable texts, Launch launch);
+    DesktopHost(HostTexts texts, Launch launch);
 
     // A key that the table does not hold answers with the key itself; it is logged once.
     std::string getLocalizationStr(std::string_view key) override;
@@ -42,8 +43,7 @@ class DesktopHost : public HostBridge {
     bool showFlurry() override;
 
   private:
-    StringTable texts_;
+    HostTexts texts_;
     Launch launch_;
     std::unique_ptr<ProcessLauncher> launcher_;
-    std::unordered_set<std::string> reportedMissingKeys_;
 };

@@ -26,8 +26,11 @@
 #include "engine/base/Log.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "hosts/desktop/DesktopHost.h"
-#include "hosts/desktop/DesktopProgramCommands.h"
-#include "hosts/desktop/LanguageChoice.h"
+#if defined(REVERSI_HAS_GLES2)
+#include "engine/backend/gles2/OffscreenGles2Device.h"
+#endif
+#include "hosts/common/GameScriptCommands.h"
+#include "hosts/common/LanguageChoice.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -104,14 +107,25 @@ int runHeadless(const DesktopProgramOptions& options, std::istream& in, std::ost
     const DesktopProgramOptions::FrameSize frame =
         options.frameSize.value_or(DesktopProgramOptions::defaultHeadlessFrame);
 
+    engine::HeadlessRunOptions run;
+    if (options.renderer == DesktopProgramOptions::Renderer::gles2) {
+#if defined(REVERSI_HAS_GLES2)
+        run.makeRenderDevice = [](int width, int height) -> std::unique_ptr<engine::RenderDevice> {
+            return engine::OffscreenGles2Device::create(width, height);
+        };
+#else
+        err << "reversi: this build has no OpenGL ES 2 renderer" << std::endl;
+        return DesktopProgram::badUsageStatus;
+#endif
+    }
+
     ProgramSetUp setUp(options);
     GameApplication application;
-    engine::HeadlessRunOptions run;
     run.frameWidth = frame.width;
     run.frameHeight = frame.height;
     run.inWindow = options.scriptInWindow;
     run.addCommands = [](engine::ScriptRunner& runner) {
-        DesktopProgramCommands::registerCommands(runner);
+        GameScriptCommands::registerCommands(runner);
     };
     return engine::runHeadless(application, run, *script, out, err);
 }

@@ -53,6 +53,7 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
             parsed.error = std::move(message);
         }
     };
+    bool rendererGiven = false;
 
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         std::string_view argument = arguments[i];
@@ -65,7 +66,7 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
         }
         const bool takesValue = argument == "--frame-size" || argument == "--lang" ||
                                 argument == "--data-dir" || argument == "--seed" ||
-                                argument == "--script";
+                                argument == "--script" || argument == "--renderer";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
@@ -122,6 +123,15 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                      std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", not " +
                      quoted(value));
             }
+        } else if (argument == "--renderer") {
+            if (value == "software") {
+                options.renderer = Renderer::software;
+            } else if (value == "gles2") {
+                options.renderer = Renderer::gles2;
+            } else {
+                fail("--renderer wants software or gles2, not " + quoted(value));
+            }
+            rendererGiven = true;
         } else if (argument == "--script") {
             if (value.empty()) {
                 fail("--script needs a file, or - for standard input");
@@ -137,6 +147,9 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
     }
     if (parsed.ok() && options.script && !options.headless) {
         fail("--script runs only with --headless");
+    }
+    if (parsed.ok() && rendererGiven && !options.headless) {
+        fail("--renderer runs only with --headless");
     }
     if (parsed.ok() && options.headless && !options.script) {
         fail("--headless needs --script FILE (or --script - to read standard input)");
@@ -155,7 +168,7 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            " --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            [--seed N] --script FILE|-\n"
+           "            [--seed N] [--renderer software|gles2] --script FILE|-\n"
            "  " +
            name +
            " --help\n"
@@ -172,6 +185,9 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  --seed N          repeatable coin flips of the computer (a whole number)\n"
            "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
            "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
+           "  --renderer software|gles2\n"
+           "                    what draws a headless run's frames: SDL's software renderer\n"
+           "                    (default) or OpenGL ES 2 on an off-screen EGL context\n"
            "  --help            show this text\n"
            "\n"
            "Script commands (one per line, points of the design resolution, origin bottom-left):\n"

@@ -11,7 +11,7 @@
 //
 //     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
 //     reversi --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
-//             --script FILE|-
+//             [--renderer software|gles2] --script FILE|-
 //     reversi --help
 struct DesktopProgramOptions {
     struct FrameSize {
@@ -30,6 +30,10 @@ struct DesktopProgramOptions {
     std::optional<std::uint64_t> seed;
     // The script of a headless run; "-" reads standard input as lines arrive.
     std::optional<std::string> script;
+    // What draws the frames of a headless run: SDL's software renderer, or the OpenGL ES 2
+    // device on an off-screen EGL context (where the program was built with it).
+    enum class Renderer { software, gles2 };
+    Renderer renderer = Renderer::software;
     // The script's frames are drawn into a real window (not on the command line: for the
     // measuring programs of bench/, which run the game as a player would).
     bool scriptInWindow = false;

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "hosts/desktop/DesktopProgramJson.h"
+#include "hosts/common/JsonWriter.h"
 
 namespace {
 
 TEST(ProgramJson, NestsObjectsAndArraysWithCommasOnlyBetweenElements) {
-    DesktopProgramJson json;
+    JsonWriter json;
     json.beginObject();
     json.key("scene").value("game");
     json.key("discs").beginArray().value(27).value(28).endArray();
@@ -31,10 +31,10 @@ TEST(ProgramJson, NestsObjectsAndArraysWithCommasOnlyBetweenElements) {
 
 TEST(ProgramJson, TextsFromTablesAndStoresStayValidJson) {
     // Quotes, backslashes, line feeds, the control bytes of move records and Cyrillic text.
-    EXPECT_EQ(DesktopProgramJson::quote("a\"b\\c\nd\x08\x09"), R"("a\"b\\c\nd\u0008\t")");
-    EXPECT_EQ(DesktopProgramJson::quote("Реверси %s"), "\"Реверси %s\"");
-    EXPECT_EQ(DesktopProgramJson::hex(std::string_view("\x08\x33\xff", 3)), "0833ff");
-    EXPECT_EQ(DesktopProgramJson::hex(""), "");
+    EXPECT_EQ(JsonWriter::quote("a\"b\\c\nd\x08\x09"), R"("a\"b\\c\nd\u0008\t")");
+    EXPECT_EQ(JsonWriter::quote("Реверси %s"), "\"Реверси %s\"");
+    EXPECT_EQ(JsonWriter::hex(std::string_view("\x08\x33\xff", 3)), "0833ff");
+    EXPECT_EQ(JsonWriter::hex(""), "");
 }
 
 }  // namespace

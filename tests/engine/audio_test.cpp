@@ -174,6 +174,72 @@ TEST(SoundDevice, EffectsAskedForBeforeTheDeviceIsOpenStillPlayAndAreRecorded) {
     EXPECT_FLOAT_EQ(played[0].pitch, 1.2f);
 }
 
+// A backend that plays pitch as a rate (as Web Audio does): it records what it was asked to
+// play; its decoding gives a few samples of any file.
+class RatePlayingBackend final : public AudioBackend {
+  public:
+    struct Play {
+        const PcmSound* sound;
+        float pitch;
+        float pan;
+        float gain;
+    };
+    std::vector<Play> plays;
+
+    bool isOpen() const override { return true; }
+    bool playsPitch() const override { return true; }
+    bool decode(const std::string&, PcmSound& out, std::string&) override {
+        out.samples.assign(64, 100);
+        return true;
+    }
+    int play(const PcmSound& sound, bool, float pan, float gain, float pitch) override {
+        plays.push_back({&sound, pitch, pan, gain});
+        return static_cast<int>(plays.size());
+    }
+    bool isPlaying(int, const PcmSound&) const override { return false; }
+    void release(const PcmSound&) override {}
+    void stop(int) override {}
+    void stopAll() override {}
+    void pauseAll() override {}
+    void resumeAll() override {}
+    bool playMusic(const std::string&, bool, std::string&) override { return true; }
+    void stopMusic() override {}
+    void pauseMusic() override {}
+    void resumeMusic() override {}
+    bool isMusicPlaying() const override { return false; }
+};
+
+TEST(SoundDevice, ABackendThatPlaysPitchGetsTheDecodedSoundAndThePitchAsItsRate) {
+    setLogEcho(false);
+    enginetest::TemporaryFolder folder;
+    FileUtils::getInstance()->setSearchPaths({folder.path().string()});
+    enginetest::writeText(folder.file("disc.mp3"), "any bytes");
+    Backend backend;
+    auto output = std::make_unique<RatePlayingBackend>();
+    RatePlayingBackend& rates = *output;
+    backend.audio = std::move(output);
+    Engine::installBackend(&backend);
+    AudioEngine* audio = AudioEngine::getInstance();
+    audio->takePlayedEffects();
+    for (const float pitch : {1.0f, 1.1f, 1.2f, 1.3f}) {
+        EXPECT_NE(audio->playEffect("disc.mp3", false, pitch, 0.25f, 0.5f), 0u);
+    }
+    const std::vector<PlayedEffect> played = audio->takePlayedEffects();
+    const PcmSound* decoded = audio->samplesFor("disc.mp3", 1.0f);
+    Engine::installBackend(nullptr);
+
+    ASSERT_EQ(rates.plays.size(), 4u);
+    ASSERT_EQ(played.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(rates.plays[i].sound, decoded) << "the one decoded sound, never a resampled copy";
+        EXPECT_FLOAT_EQ(rates.plays[i].pitch, played[i].pitch);
+        EXPECT_FLOAT_EQ(rates.plays[i].pan, 0.25f);
+        EXPECT_FLOAT_EQ(rates.plays[i].gain, 0.5f);
+    }
+    EXPECT_FLOAT_EQ(played[3].pitch, 1.3f) << "the record keeps the pitch asked for";
+}
+
 // No driver at all (here: one that does not exist): the silent one takes over, with one line.
 TEST(SoundDevice, WithoutADriverTheSilentOutputTakesOverAndSaysSo) {
     setLogEcho(false);

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "app/Localization.h"
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/LanguageChoice.h"
 #include "hosts/desktop/ProcessLauncher.h"
-#include "hosts/desktop/StringTable.h"
-#include "hosts/desktop/WebAddress.h"
+#include "hosts/common/StringTable.h"
+#include "hosts/common/WebAddress.h"
 #include "tests/hosts/RecordedLog.h"
 
 namespace {

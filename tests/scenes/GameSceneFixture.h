@@ -15,7 +15,7 @@
 #include "engine/base/RefPtr.h"
 #include "engine/nodes/Scene.h"
 #include "engine/base/Vec2.h"
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/LanguageChoice.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/ReversiGameMode.h"
 

@@ -122,7 +122,7 @@ bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string
     return true;
 }
 
-int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gain) {
+int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gain, float) {
     if (!isOpen() || sound.samples.empty()) {
         return -1;
     }

@@ -27,7 +27,7 @@ class SdlAudioBackend final : public AudioBackend {
 
     bool isOpen() const override;
     bool decode(const std::string& path, PcmSound& out, std::string& error) override;
-    int play(const PcmSound& sound, bool loop, float pan, float gain) override;
+    int play(const PcmSound& sound, bool loop, float pan, float gain, float pitch) override;
     bool isPlaying(int channel, const PcmSound& sound) const override;
     void release(const PcmSound& sound) override;
     void stop(int channel) override;

@@ -10,7 +10,8 @@ namespace engine {
 
 int runHeadless(Application& application, const HeadlessRunOptions& options, std::istream& script,
                 std::ostream& out, std::ostream& err) {
-    HeadlessSession session({options.frameWidth, options.frameHeight, options.inWindow});
+    HeadlessSession session(
+        {options.frameWidth, options.frameHeight, options.inWindow, options.makeRenderDevice});
     if (!session.isReady()) {
         err << "the headless engine did not start" << std::endl;
         return 1;

@@ -3,6 +3,7 @@
 #include "engine/runtime/HeadlessSession.h"
 
 #include "engine/backend/sdl/SdlBackendFactory.h"
+#include "engine/base/Log.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine {
@@ -20,7 +21,16 @@ std::unique_ptr<Backend> makeSdlBackend(const HeadlessSession::Options& options)
         window.height = options.frameHeight;
         return createSdlWindowBackend(window);
     }
-    return createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+    std::unique_ptr<Backend> backend =
+        createSdlHeadlessBackend(options.frameWidth, options.frameHeight);
+    if (backend && options.makeRenderDevice) {
+        backend->render = options.makeRenderDevice(options.frameWidth, options.frameHeight);
+        if (!backend->render) {
+            log("Headless: the chosen render device does not start");
+            backend.reset();
+        }
+    }
+    return backend;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "hosts/desktop/StringTable.h"
+#include "hosts/common/StringTable.h"
 #include "tests/e2e/support/GamePlayer.h"
 #include "tests/e2e/support/ProgramSession.h"
 #include "tests/e2e/support/TemporaryFolder.h"

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "hosts/desktop/StringTable.h"
+#include "hosts/common/StringTable.h"
 #include "tests/e2e/support/JsonValue.h"
 #include "tests/e2e/support/ProgramSession.h"
 

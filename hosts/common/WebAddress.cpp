@@ -1,4 +1,4 @@
-#include "hosts/desktop/WebAddress.h"
+#include "hosts/common/WebAddress.h"
 
 #include <cstdio>
 

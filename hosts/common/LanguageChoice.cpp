@@ -1,4 +1,4 @@
-#include "hosts/desktop/LanguageChoice.h"
+#include "hosts/common/LanguageChoice.h"
 
 #include <cstdlib>
 #include <string>
@@ -49,6 +49,12 @@ LanguageChoice::Language LanguageChoice::fromEnvironment(const EnvironmentLookup
         return equalsIgnoringCase(language, "ru") ? Language::russian : Language::english;
     }
     return Language::english;
+}
+
+LanguageChoice::Language LanguageChoice::fromLanguageTag(std::string_view tag) {
+    // A tag reads "language[-script][-region]..."; only the language counts.
+    const std::string_view language = tag.substr(0, tag.find('-'));
+    return equalsIgnoringCase(language, "ru") ? Language::russian : Language::english;
 }
 
 LanguageChoice::Language LanguageChoice::choose(std::optional<std::string_view> argument,

@@ -1,4 +1,4 @@
-#include "hosts/desktop/StringTable.h"
+#include "hosts/common/StringTable.h"
 
 #include <fstream>
 #include <sstream>

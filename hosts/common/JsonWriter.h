@@ -6,25 +6,25 @@
 // Writes one JSON value on one line, for the answers of a headless run. Keys and texts are
 // escaped, so texts from the string tables and stored bytes come out as valid JSON.
 //
-//     DesktopProgramJson json;
+//     JsonWriter json;
 //     json.beginObject();
 //     json.key("scene").value("menu");
 //     json.key("discs").beginArray().value(27).value(28).endArray();
 //     json.endObject();
-class DesktopProgramJson {
+class JsonWriter {
   public:
-    DesktopProgramJson& beginObject();
-    DesktopProgramJson& endObject();
-    DesktopProgramJson& beginArray();
-    DesktopProgramJson& endArray();
-    DesktopProgramJson& key(std::string_view name);
-    DesktopProgramJson& value(std::string_view text);
-    DesktopProgramJson& value(const char* text) { return value(std::string_view(text)); }
-    DesktopProgramJson& value(bool flag);
-    DesktopProgramJson& value(int number);
+    JsonWriter& beginObject();
+    JsonWriter& endObject();
+    JsonWriter& beginArray();
+    JsonWriter& endArray();
+    JsonWriter& key(std::string_view name);
+    JsonWriter& value(std::string_view text);
+    JsonWriter& value(const char* text) { return value(std::string_view(text)); }
+    JsonWriter& value(bool flag);
+    JsonWriter& value(int number);
     // Whole numbers are written without a fraction; a value that is not finite is null.
-    DesktopProgramJson& value(double number);
-    DesktopProgramJson& null();
+    JsonWriter& value(double number);
+    JsonWriter& null();
 
     const std::string& text() const { return text_; }
 

@@ -1,4 +1,4 @@
-#include "hosts/desktop/DesktopProgramCommands.h"
+#include "hosts/common/GameScriptCommands.h"
 
 #include <cmath>
 #include <ostream>
@@ -10,7 +10,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/runtime/ScriptRunner.h"
-#include "hosts/desktop/DesktopProgramJson.h"
+#include "hosts/common/JsonWriter.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
@@ -64,7 +64,7 @@ engine::Vec2 centreOf(const engine::Node* node) {
 }
 
 // The text a label shows, or nothing when it is hidden.
-void labelText(DesktopProgramJson& json, const engine::Label* label) {
+void labelText(JsonWriter& json, const engine::Label* label) {
     if (label == nullptr || !label->isVisible()) {
         json.null();
     } else {
@@ -72,7 +72,7 @@ void labelText(DesktopProgramJson& json, const engine::Label* label) {
     }
 }
 
-void multiLineText(DesktopProgramJson& json, const MyLabel* label) {
+void multiLineText(JsonWriter& json, const MyLabel* label) {
     if (label == nullptr || !label->isVisible()) {
         json.null();
         return;
@@ -89,7 +89,7 @@ void multiLineText(DesktopProgramJson& json, const MyLabel* label) {
     json.value(text);
 }
 
-void cellList(DesktopProgramJson& json, const char* name, const reversi::Board::DiscList& cells) {
+void cellList(JsonWriter& json, const char* name, const reversi::Board::DiscList& cells) {
     json.key(name).beginArray();
     for (const int cell : cells) {
         json.value(cell);
@@ -140,7 +140,7 @@ WindowView menuWindow(const MainMenu& menu) {
     return view;
 }
 
-void window(DesktopProgramJson& json, const WindowView& view) {
+void window(JsonWriter& json, const WindowView& view) {
     // Open while it takes touches: shown and at least half-way faded in.
     const bool open = view.window != nullptr && view.window->isVisible() &&
                       view.window->getOpacity() >= TouchableSprite::touchableOpacity;
@@ -175,7 +175,7 @@ void window(DesktopProgramJson& json, const WindowView& view) {
 
 // Where a button of the panel is, in design points, and whether it takes a tap.
 // A button's centre and whether it takes touches, or null.
-void buttonValue(DesktopProgramJson& json, const TouchableSprite* sprite) {
+void buttonValue(JsonWriter& json, const TouchableSprite* sprite) {
     if (sprite == nullptr) {
         json.null();
         return;
@@ -188,12 +188,12 @@ void buttonValue(DesktopProgramJson& json, const TouchableSprite* sprite) {
     json.endObject();
 }
 
-void button(DesktopProgramJson& json, const char* name, const TouchableSprite* sprite) {
+void button(JsonWriter& json, const char* name, const TouchableSprite* sprite) {
     json.key(name);
     buttonValue(json, sprite);
 }
 
-void game(DesktopProgramJson& json, const ReversiGame* scene) {
+void game(JsonWriter& json, const ReversiGame* scene) {
     json.key("game");
     if (scene == nullptr) {
         json.null();
@@ -240,7 +240,7 @@ void game(DesktopProgramJson& json, const ReversiGame* scene) {
 }
 
 // The menu's controls where a finger would press them, whichever page and theme is shown.
-void menuControls(DesktopProgramJson& json, const MainMenu* menu) {
+void menuControls(JsonWriter& json, const MainMenu* menu) {
     json.key("menu");
     if (menu == nullptr) {
         json.null();
@@ -259,13 +259,13 @@ void menuControls(DesktopProgramJson& json, const MainMenu* menu) {
     json.endObject();
 }
 
-void store(DesktopProgramJson& json) {
+void store(JsonWriter& json) {
     json.key("store").beginObject();
     json.key("cpuLevel").value(PlatformCalls::getCpuLevel());
     json.key("classicTheme").value(PlatformCalls::isClassicSkin());
-    json.key("cpuData").value(DesktopProgramJson::hex(PlatformCalls::getCpuData()));
-    json.key("profyData").value(DesktopProgramJson::hex(PlatformCalls::getProfyData()));
-    json.key("twolayersData").value(DesktopProgramJson::hex(PlatformCalls::getTwoPlayersData()));
+    json.key("cpuData").value(JsonWriter::hex(PlatformCalls::getCpuData()));
+    json.key("profyData").value(JsonWriter::hex(PlatformCalls::getProfyData()));
+    json.key("twolayersData").value(JsonWriter::hex(PlatformCalls::getTwoPlayersData()));
     // The records above are the game's; true while one of them has not reached the store.
     json.key("unsaved").value(PlatformCalls::hasUnsavedRecords());
     json.endObject();
@@ -301,8 +301,8 @@ bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Co
 
 }  // namespace
 
-std::string DesktopProgramCommands::stateJson() {
-    DesktopProgramJson json;
+std::string GameScriptCommands::stateJson() {
+    JsonWriter json;
     json.beginObject();
     json.key("scene").value(sceneName());
     json.key("mode").value(static_cast<int>(MainMenu::getReversiLocation()));
@@ -331,7 +331,7 @@ std::string DesktopProgramCommands::stateJson() {
     return json.text();
 }
 
-void DesktopProgramCommands::registerCommands(engine::ScriptRunner& runner) {
+void GameScriptCommands::registerCommands(engine::ScriptRunner& runner) {
     runner.registerCommand("cell", tapCell);
     runner.registerCommand("state", [](const std::vector<std::string>& arguments,
                                        engine::ScriptRunner::Context& context, std::string& error) {

@@ -13,7 +13,7 @@ class ScriptRunner;
 //   state        one line of JSON: what is shown and what is stored (see stateJson)
 //
 // (`background` and `foreground` are the engine's own.)
-class DesktopProgramCommands {
+class GameScriptCommands {
   public:
     static void registerCommands(engine::ScriptRunner& runner);
 

@@ -1,9 +1,9 @@
-#include "hosts/desktop/DesktopProgramJson.h"
+#include "hosts/common/JsonWriter.h"
 
 #include <cmath>
 #include <cstdio>
 
-void DesktopProgramJson::separate() {
+void JsonWriter::separate() {
     if (afterKey_) {
         afterKey_ = false;
         return;
@@ -13,33 +13,33 @@ void DesktopProgramJson::separate() {
     }
 }
 
-DesktopProgramJson& DesktopProgramJson::beginObject() {
+JsonWriter& JsonWriter::beginObject() {
     separate();
     text_ += '{';
     needsComma_ = false;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::endObject() {
+JsonWriter& JsonWriter::endObject() {
     text_ += '}';
     needsComma_ = true;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::beginArray() {
+JsonWriter& JsonWriter::beginArray() {
     separate();
     text_ += '[';
     needsComma_ = false;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::endArray() {
+JsonWriter& JsonWriter::endArray() {
     text_ += ']';
     needsComma_ = true;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::key(std::string_view name) {
+JsonWriter& JsonWriter::key(std::string_view name) {
     separate();
     text_ += quote(name);
     text_ += ':';
@@ -47,28 +47,28 @@ DesktopProgramJson& DesktopProgramJson::key(std::string_view name) {
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::value(std::string_view text) {
+JsonWriter& JsonWriter::value(std::string_view text) {
     separate();
     text_ += quote(text);
     needsComma_ = true;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::value(bool flag) {
+JsonWriter& JsonWriter::value(bool flag) {
     separate();
     text_ += flag ? "true" : "false";
     needsComma_ = true;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::value(int number) {
+JsonWriter& JsonWriter::value(int number) {
     separate();
     text_ += std::to_string(number);
     needsComma_ = true;
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::value(double number) {
+JsonWriter& JsonWriter::value(double number) {
     if (!std::isfinite(number)) {
         return null();
     }
@@ -84,14 +84,14 @@ DesktopProgramJson& DesktopProgramJson::value(double number) {
     return *this;
 }
 
-DesktopProgramJson& DesktopProgramJson::null() {
+JsonWriter& JsonWriter::null() {
     separate();
     text_ += "null";
     needsComma_ = true;
     return *this;
 }
 
-std::string DesktopProgramJson::quote(std::string_view text) {
+std::string JsonWriter::quote(std::string_view text) {
     std::string result;
     result.reserve(text.size() + 2);
     result += '"';
@@ -128,7 +128,7 @@ std::string DesktopProgramJson::quote(std::string_view text) {
     return result;
 }
 
-std::string DesktopProgramJson::hex(std::string_view bytes) {
+std::string JsonWriter::hex(std::string_view bytes) {
     static constexpr char digits[] = "0123456789abcdef";
     std::string result;
     result.reserve(bytes.size() * 2);
