@@ -26,8 +26,10 @@ struct RunningGame {
 };
 
 RunningGame& running() {
-    static RunningGame instance;
-    return instance;
+    // Never destroyed: the game ends through the host, not through the process's exit, when
+    // the game's own singletons may be gone already.
+    static RunningGame* instance = new RunningGame();
+    return *instance;
 }
 
 using Frames = AndroidSurfaceLoop::Frames;

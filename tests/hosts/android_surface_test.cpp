@@ -20,6 +20,7 @@
 #include "engine/resources/Image.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
+#include "hosts/common/LanguageChoice.h"
 #include "hosts/desktop/DesktopHost.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
@@ -44,7 +45,7 @@ class AndroidSurface : public ::testing::Test {
         context = engine::EglOffscreenContext::create(kContextWidth, kContextHeight);
         ASSERT_NE(context, nullptr) << "no GLES2 context";
         const std::string resources = engine::FileUtils::defaultResourcesFolder();
-        HostBridge::install(DesktopHost::create(resources, "en"));
+        HostBridge::install(DesktopHost::create(resources, LanguageChoice::Language::english));
         dataFolder = std::filesystem::temp_directory_path() /
                      ("reversi-android-" + std::to_string(::testing::UnitTest::GetInstance()
                                                                ->random_seed()) +
@@ -59,6 +60,8 @@ class AndroidSurface : public ::testing::Test {
     }
 
     void TearDown() override {
+        // The game ends as the host ends it, while everything it stands on is still there.
+        callStatic(java, kDriver, "closeFromHost", "()V");
         HostBridge::install(nullptr);
         std::error_code ignored;
         std::filesystem::remove_all(dataFolder, ignored);
@@ -86,8 +89,9 @@ class AndroidSurface : public ::testing::Test {
     bool ended() { return callStaticBoolean(java, kDriver, "hasEnded", "()Z"); }
     void pointer(Pointer event, int id, engine::Vec2 pixel) {
         callStatic(java, kDriver, "pointer", "(IIFF)V", static_cast<jint>(event),
-                   static_cast<jint>(id), static_cast<jfloat>(pixel.x),
-                   static_cast<jfloat>(pixel.y));
+                   // A float passes through "..." as a double, as the JNI reads it.
+                   static_cast<jint>(id), static_cast<double>(pixel.x),
+                   static_cast<double>(pixel.y));
     }
 
     // Launched and resting on the menu's main page.
@@ -147,8 +151,7 @@ TEST_F(AndroidSurface, TheGameLaunchesOnTheFirstSizeAndShowsTheMenu) {
     EXPECT_TRUE(continuous()) << "the launch screen fades in";
     ASSERT_TRUE(settle());
     EXPECT_TRUE(HostHooks::inMainMenu());
-    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize().width, 640.0f);
-    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize().height, 1136.0f);
+    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize(), engine::Size(640, 1136));
 
     const engine::Image picture = surfacePicture();
     ASSERT_EQ(picture.width, 720);
@@ -218,8 +221,7 @@ TEST_F(AndroidSurface, ASizeChangeKeepsTheLayoutAndMovesItsBars) {
     showMenu(720, 1280);
     // Wider than the design's shape: bars at the sides, the menu in the middle.
     changeSize(1080, 1280);
-    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize().width, 640.0f);
-    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize().height, 1136.0f);
+    EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize(), engine::Size(640, 1136));
     ASSERT_TRUE(settle());
     const engine::Image picture = surfacePicture();
     ASSERT_EQ(picture.width, 1080);
