@@ -4,7 +4,8 @@
 
 namespace reversi {
 
-// The platform's cryptographic generator (glibc's arc4random), never seeded by the program.
+// The platform's cryptographic generator, never seeded by the program: glibc's arc4random, and
+// in the browser (whose C library has no arc4random) getentropy over the browser's crypto.
 class Arc4RandomBitSource final : public RandomBitSource {
   public:
     std::uint32_t nextWord() override;

@@ -1,16 +1,10 @@
 #include "engine/resources/SpriteFrameCache.h"
 
-#include <plist/plist.h>
-
-#include <cmath>
-#include <cstdint>
-#include <cstdlib>
 #include <filesystem>
-#include <limits>
-#include <memory>
 #include <optional>
 
 #include "engine/runtime/Director.h"
+#include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/resources/TextureCache.h"
@@ -19,83 +13,36 @@ namespace engine {
 
 namespace {
 
-struct PlistDeleter {
-    void operator()(void* node) const { plist_free(static_cast<plist_t>(node)); }
-};
-using PlistHandle = std::unique_ptr<void, PlistDeleter>;
-
-std::optional<double> numberOf(plist_t node) {
-    if (node == nullptr) {
-        return std::nullopt;
-    }
-    switch (plist_get_node_type(node)) {
-        case PLIST_UINT: {
-            std::uint64_t value = 0;
-            plist_get_uint_val(node, &value);
-            // Negative integers come back as huge unsigned values.
-            auto signedValue = static_cast<std::int64_t>(value);
-            return static_cast<double>(signedValue);
-        }
-        case PLIST_REAL: {
-            double value = 0.0;
-            plist_get_real_val(node, &value);
-            return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
-        }
-        default:
-            return std::nullopt;
-    }
+// Where the index of the atlas the game names `plistName` lies (empty when it is not found).
+std::string indexPathFor(const std::string& plistName) {
+    return FileUtils::getInstance()->fullPathForFilename(AtlasIndex::indexFileFor(plistName));
 }
 
-// The whole string, NUL bytes and all: the library's copying call stops the program on a
-// string that holds one.
-std::optional<std::string> stringOf(plist_t node) {
-    if (node == nullptr || plist_get_node_type(node) != PLIST_STRING) {
-        return std::nullopt;
-    }
-    std::uint64_t length = 0;
-    const char* value = plist_get_string_ptr(node, &length);
-    if (value == nullptr) {
-        return std::nullopt;
-    }
-    return std::string(value, static_cast<std::size_t>(length));
-}
-
-plist_t dictItem(plist_t dict, const char* key) {
-    if (dict == nullptr || plist_get_node_type(dict) != PLIST_DICT) {
-        return nullptr;
-    }
-    return plist_dict_get_item(dict, key);
-}
-
-// What an atlas says before its frames: its dictionary and the texture it names beside it.
+// What an atlas says before its frames: its index and the texture it names beside it.
 struct AtlasHead {
-    PlistHandle root;
-    plist_t metadata = nullptr;
+    AtlasIndex index;
     std::string textureName;
     std::string texturePath;
 };
 
-// Reads the atlas file and checks its texture name. On failure, `problem` says why and
+// Reads the atlas's index and checks its texture name. On failure, `problem` says why and
 // `unreadable` tells a file that could not be read from one that is malformed.
-std::optional<AtlasHead> readAtlasHead(const std::string& plistPath, std::string& problem,
+std::optional<AtlasHead> readAtlasHead(const std::string& indexPath, std::string& problem,
                                        bool& unreadable) {
     namespace fs = std::filesystem;
     unreadable = false;
-    std::optional<std::string> xml = FileUtils::readFile(plistPath);
-    if (!xml || xml->size() > std::numeric_limits<std::uint32_t>::max()) {
+    std::optional<std::string> text = FileUtils::readFile(indexPath);
+    if (!text) {
         unreadable = true;
         return std::nullopt;
     }
-    plist_t rootNode = nullptr;
-    plist_from_xml(xml->data(), static_cast<std::uint32_t>(xml->size()), &rootNode);
-    AtlasHead head;
-    head.root.reset(rootNode);
-    if (!head.root || plist_get_node_type(rootNode) != PLIST_DICT) {
-        problem = "not a property list dictionary";
+    std::optional<AtlasIndex> index = AtlasIndex::fromFile(indexPath, *text, problem);
+    if (!index) {
         return std::nullopt;
     }
-    head.metadata = dictItem(rootNode, "metadata");
-    std::optional<std::string> textureName = stringOf(dictItem(head.metadata, "texture"));
+    AtlasHead head;
+    head.index = std::move(*index);
+    const std::optional<std::string>& textureName = head.index.texture;
     if (!textureName || textureName->empty()) {
         problem = "metadata has no texture name";
         return std::nullopt;
@@ -108,8 +55,8 @@ std::optional<AtlasHead> readAtlasHead(const std::string& plistPath, std::string
         problem = "texture name '" + *textureName + "' does not lie beside the atlas";
         return std::nullopt;
     }
-    head.textureName = std::move(*textureName);
-    head.texturePath = (fs::path(plistPath).parent_path() / head.textureName).string();
+    head.textureName = *textureName;
+    head.texturePath = (fs::path(indexPath).parent_path() / head.textureName).string();
     return head;
 }
 
@@ -122,98 +69,80 @@ SpriteFrameCache* SpriteFrameCache::getInstance() {
 
 bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
     namespace fs = std::filesystem;
-    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
-    if (plistPath.empty() || !fs::is_regular_file(plistPath)) {
+    const std::string indexPath = indexPathFor(plistName);
+    if (indexPath.empty() || !fs::is_regular_file(indexPath)) {
         log("SpriteFrameCache: atlas '%s' not found", plistName.c_str());
         return false;
     }
-    if (atlases_.count(plistPath) != 0) {
+    if (atlases_.count(indexPath) != 0) {
         return true;
     }
     auto malformed = [&](const std::string& why) {
-        log("SpriteFrameCache: atlas '%s' is malformed: %s", plistPath.c_str(), why.c_str());
+        log("SpriteFrameCache: atlas '%s' is malformed: %s", indexPath.c_str(), why.c_str());
         return false;
     };
     std::string problem;
     bool unreadable = false;
-    std::optional<AtlasHead> head = readAtlasHead(plistPath, problem, unreadable);
+    std::optional<AtlasHead> head = readAtlasHead(indexPath, problem, unreadable);
     if (!head) {
         if (unreadable) {
-            log("SpriteFrameCache: cannot read atlas '%s'", plistPath.c_str());
+            log("SpriteFrameCache: cannot read atlas '%s'", indexPath.c_str());
             return false;
         }
         return malformed(problem);
     }
-    plist_t rootNode = head->root.get();
-    plist_t metadata = head->metadata;
+    const AtlasIndex& index = head->index;
     const std::string& textureName = head->textureName;
-    double scale = numberOf(dictItem(metadata, "scale")).value_or(1.0);
+    const double scale = index.scale.value_or(1.0);
     if (!(scale > 0.0)) {
         return malformed("scale is not above 0");
     }
-    plist_t frames = dictItem(rootNode, "frames");
-    if (frames == nullptr || plist_get_node_type(frames) != PLIST_DICT) {
+    if (!index.frames) {
         return malformed("no frames dictionary");
     }
 
-    const std::string& texturePath = head->texturePath;
     RefPtr<Texture2D> texture =
-        Director::getInstance()->getTextureCache()->addImageAtPath(texturePath);
+        Director::getInstance()->getTextureCache()->addImageAtPath(head->texturePath);
     if (!texture) {
-        log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", plistPath.c_str(),
+        log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", indexPath.c_str(),
             textureName.c_str());
         return false;
     }
-    std::optional<double> declaredWidth = numberOf(dictItem(metadata, "width"));
-    std::optional<double> declaredHeight = numberOf(dictItem(metadata, "height"));
-    if ((declaredWidth && *declaredWidth != texture->getPixelsWide()) ||
-        (declaredHeight && *declaredHeight != texture->getPixelsHigh())) {
+    if ((index.width && *index.width != texture->getPixelsWide()) ||
+        (index.height && *index.height != texture->getPixelsHigh())) {
         log("SpriteFrameCache: atlas '%s' declares a texture size other than the %d x %d of '%s'",
-            plistPath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
+            indexPath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
             textureName.c_str());
     }
 
     std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> loaded;
-    plist_dict_iter iterator = nullptr;
-    plist_dict_new_iter(frames, &iterator);
-    struct IterFree {
-        void operator()(void* p) const { std::free(p); }
-    };
-    std::unique_ptr<void, IterFree> iteratorOwner(iterator);
-    while (true) {
-        char* key = nullptr;
-        plist_t value = nullptr;
-        plist_dict_next_item(frames, iterator, &key, &value);
-        if (key == nullptr) {
-            break;
-        }
-        std::string name(key);
-        std::free(key);
-        std::optional<double> x = numberOf(dictItem(value, "x"));
-        std::optional<double> y = numberOf(dictItem(value, "y"));
-        std::optional<double> w = numberOf(dictItem(value, "w"));
-        std::optional<double> h = numberOf(dictItem(value, "h"));
-        if (!x || !y || !w || !h) {
+    for (const AtlasIndex::Frame& entry : *index.frames) {
+        const std::string& name = entry.name;
+        if (!entry.x || !entry.y || !entry.w || !entry.h) {
             return malformed("frame '" + name + "' lacks x, y, w or h");
         }
-        if (*x < 0 || *y < 0 || *w <= 0 || *h <= 0 || *x + *w > texture->getPixelsWide() ||
-            *y + *h > texture->getPixelsHigh()) {
+        const double x = *entry.x;
+        const double y = *entry.y;
+        const double w = *entry.w;
+        const double h = *entry.h;
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texture->getPixelsWide() ||
+            y + h > texture->getPixelsHigh()) {
             return malformed("frame '" + name + "' does not lie inside the texture");
         }
-        RefPtr<SpriteFrame> frame =
-            SpriteFrame::create(texture,
-                                Rect(static_cast<float>(*x), static_cast<float>(*y),
-                                     static_cast<float>(*w), static_cast<float>(*h)),
-                                static_cast<float>(scale), name);
+        RefPtr<SpriteFrame> frame = SpriteFrame::create(
+            texture,
+            Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
+                 static_cast<float>(h)),
+            static_cast<float>(scale), name);
         if (!frame) {
             return malformed("frame '" + name + "' cannot be made");
         }
-        loaded.emplace_back(std::move(name), std::move(frame));
+        loaded.emplace_back(name, std::move(frame));
     }
     if (loaded.empty()) {
         return malformed("no frames");
     }
-    LoadedAtlas& atlas = atlases_[plistPath];
+    LoadedAtlas& atlas = atlases_[indexPath];
     atlas.texturePath = texture->getSourcePath();
     for (auto& [name, frame] : loaded) {
         atlas.frameNames.push_back(name);
@@ -223,22 +152,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
 }
 
 void SpriteFrameCache::prefetchSpriteFramesWithFile(const std::string& plistName) {
-    const std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
-    if (plistPath.empty() || atlases_.count(plistPath) != 0) {
+    const std::string indexPath = indexPathFor(plistName);
+    if (indexPath.empty() || atlases_.count(indexPath) != 0) {
         return;
     }
     // A bad atlas is said when it is added; here it is only not read ahead.
     std::string problem;
     bool unreadable = false;
-    if (std::optional<AtlasHead> head = readAtlasHead(plistPath, problem, unreadable)) {
+    if (std::optional<AtlasHead> head = readAtlasHead(indexPath, problem, unreadable)) {
         Director::getInstance()->getTextureCache()->prefetchImageAtPath(head->texturePath);
     }
 }
 
 void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) {
-    namespace fs = std::filesystem;
-    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
-    auto it = atlases_.find(plistPath);
+    auto it = atlases_.find(indexPathFor(plistName));
     if (it == atlases_.end()) {
         return;
     }
@@ -292,9 +219,7 @@ RefPtr<SpriteFrame> SpriteFrameCache::getSpriteFrameByName(const std::string& na
 }
 
 bool SpriteFrameCache::isAtlasLoaded(const std::string& plistName) const {
-    namespace fs = std::filesystem;
-    std::string plistPath = FileUtils::getInstance()->fullPathForFilename(plistName);
-    return atlases_.count(plistPath) != 0;
+    return atlases_.count(indexPathFor(plistName)) != 0;
 }
 
 }  // namespace engine

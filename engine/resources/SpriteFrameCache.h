@@ -14,7 +14,8 @@ namespace engine {
 // Atlas format (XML property list): a dictionary with "metadata" (texture: the picture file
 // beside the plist; width, height: its size in pixels; scale: pixels per design point) and
 // "frames" (frame name → dictionary with integer x, y, w, h: the pixel rectangle, origin
-// top-left). Frames are neither rotated nor trimmed.
+// top-left). Frames are neither rotated nor trimmed. Atlases are named by their plist; a build
+// without libplist reads the JSON copy beside it instead (see AtlasIndex).
 class SpriteFrameCache {
   public:
     static SpriteFrameCache* getInstance();

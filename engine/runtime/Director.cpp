@@ -78,7 +78,7 @@ void Director::switchScenes() {
     if (old && nextFadeSeconds_ > 0.0f) {
         outgoingScene_ = old;
         fadeElapsed_ = 0.0;
-        fadeDuration_ = nextFadeSeconds_;
+        fadeDuration_ = static_cast<double>(nextFadeSeconds_);
         eventDispatcher_.setEnabled(false);
         incoming->onEnter();
         return;

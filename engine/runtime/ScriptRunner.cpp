@@ -11,6 +11,7 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/ScriptSession.h"
+#include "engine/base/DecimalText.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -26,12 +27,6 @@ std::vector<std::string> tokens(const std::string& line) {
         words.push_back(word);
     }
     return words;
-}
-
-std::string shortest(float value) {
-    char buffer[32];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return std::string(buffer, result.ptr);
 }
 
 bool expectCount(const std::vector<std::string>& arguments, std::size_t count, const char* usage,
@@ -56,13 +51,11 @@ void ScriptRunner::registerCommand(const std::string& name, Command command) {
 }
 
 bool ScriptRunner::parseNumber(const std::string& text, double& value) {
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+') {
-        ++begin;
+    std::string_view number(text);
+    if (!number.empty() && number.front() == '+') {
+        number.remove_prefix(1);
     }
-    auto result = std::from_chars(begin, end, value);
-    return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
+    return parseDecimal(number, value);
 }
 
 bool ScriptRunner::parsePoint(const std::vector<std::string>& arguments, float& x, float& y,
@@ -258,8 +251,8 @@ void ScriptRunner::registerBuiltIns() {
         bool first = true;
         for (const PlayedEffect& effect : AudioEngine::getInstance()->takePlayedEffects()) {
             json += first ? "{" : ",{";
-            json += "\"file\":" + jsonString(effect.file) + ",\"pitch\":" + shortest(effect.pitch) +
-                    ",\"pan\":" + shortest(effect.pan) + ",\"gain\":" + shortest(effect.gain) + "}";
+            json += "\"file\":" + jsonString(effect.file) + ",\"pitch\":" + shortestDecimal(effect.pitch) +
+                    ",\"pan\":" + shortestDecimal(effect.pan) + ",\"gain\":" + shortestDecimal(effect.gain) + "}";
             first = false;
         }
         json += "]";

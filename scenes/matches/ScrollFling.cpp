@@ -40,8 +40,8 @@ std::vector<ScrollFling::Move> ScrollFling::plan(float listY, float maxScroll, f
     const double distance = sign * speed * speed * kDistancePerSpeedSquared;
     // The faster the stroke, the further past an end the list may glide before it returns.
     const double overshoot = std::min(20.0 * speed, 300.0);
-    const double y = listY;
-    const double top = maxScroll;
+    const double y = static_cast<double>(listY);
+    const double top = static_cast<double>(maxScroll);
     double target = y + distance;
     float seconds = glideSeconds(distance, speed);
 
@@ -80,10 +80,10 @@ std::vector<ScrollFling::Move> ScrollFling::plan(float listY, float maxScroll, f
 
 std::vector<ScrollFling::Move> ScrollFling::settle(float listY, float maxScroll) {
     if (listY < 0.0f) {
-        return {{0.0f, returnSeconds(listY), Easing::sineOut}};
+        return {{0.0f, returnSeconds(static_cast<double>(listY)), Easing::sineOut}};
     }
     if (listY > maxScroll) {
-        return {{maxScroll, returnSeconds(listY - maxScroll), Easing::sineOut}};
+        return {{maxScroll, returnSeconds(static_cast<double>(listY - maxScroll)), Easing::sineOut}};
     }
     return {};
 }

@@ -2,8 +2,11 @@
 // for it: atlas frames by name once their atlas is loaded, file pictures by file name.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
+#include <tuple>
 
+#include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/base/Log.h"
@@ -48,6 +51,56 @@ TEST_F(PicturesThroughTheEngine, EveryNameMakesASpriteOfItsManifestSize) {
         EXPECT_FLOAT_EQ(sprite->getContentSize().height, static_cast<float>(entry.heightPoints));
     }
     EXPECT_TRUE(engine::takeRecordedLog().empty()) << "loading the pictures logged a complaint";
+}
+
+// The browser reads each atlas's JSON copy, the desktop its property list: both give the same
+// texture, size, scale and every frame's rectangle, and the same frames in the cache.
+TEST_F(PicturesThroughTheEngine, EveryAtlasReadsTheSameFromItsPlistAndItsJsonCopy) {
+    using engine::AtlasIndex;
+    using Rectangle = std::tuple<double, double, double, double>;
+    auto* files = engine::FileUtils::getInstance();
+    auto* cache = engine::SpriteFrameCache::getInstance();
+    for (const std::string& atlas : manifest.atlases()) {
+        SCOPED_TRACE(atlas);
+        const std::string jsonName = AtlasIndex::jsonNameFor(atlas);
+        const auto plistText = engine::FileUtils::readFile(files->fullPathForFilename(atlas));
+        const auto jsonText = engine::FileUtils::readFile(files->fullPathForFilename(jsonName));
+        ASSERT_TRUE(plistText && jsonText) << "both indexes are built";
+        std::string problem;
+        const auto fromPlist = AtlasIndex::fromPlist(*plistText, problem);
+        const auto fromJson = AtlasIndex::fromJson(*jsonText, problem);
+        ASSERT_TRUE(fromPlist && fromJson) << problem;
+        EXPECT_EQ(fromJson->texture, fromPlist->texture);
+        EXPECT_EQ(fromJson->width, fromPlist->width);
+        EXPECT_EQ(fromJson->height, fromPlist->height);
+        EXPECT_EQ(fromJson->scale, fromPlist->scale);
+        ASSERT_TRUE(fromPlist->frames && fromJson->frames);
+        const auto rectangles = [](const AtlasIndex& index) {
+            std::map<std::string, Rectangle> byName;
+            for (const AtlasIndex::Frame& frame : *index.frames) {
+                byName[frame.name] = {frame.x.value_or(-1), frame.y.value_or(-1),
+                                      frame.w.value_or(-1), frame.h.value_or(-1)};
+            }
+            return byName;
+        };
+        EXPECT_EQ(rectangles(*fromJson), rectangles(*fromPlist));
+        EXPECT_EQ(fromJson->frames->size(), manifest.entriesFor(atlas).size());
+
+        std::map<std::string, std::tuple<engine::Rect, engine::Size>> loaded[2];
+        int reading = 0;
+        for (const std::string& name : {atlas, jsonName}) {
+            ASSERT_TRUE(cache->addSpriteFramesWithFile(name)) << name;
+            for (const auto* entry : manifest.entriesFor(atlas)) {
+                auto frame = cache->getSpriteFrameByName(entry->name);
+                ASSERT_TRUE(frame) << name << ": " << entry->name;
+                loaded[reading][entry->name] = {frame->getRectInPixels(), frame->getOriginalSize()};
+            }
+            cache->removeSpriteFramesFromFile(name);
+            ++reading;
+        }
+        EXPECT_EQ(loaded[1], loaded[0]);
+    }
+    EXPECT_TRUE(engine::takeRecordedLog().empty()) << "reading the atlases logged a complaint";
 }
 
 }  // namespace

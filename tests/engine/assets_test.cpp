@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/resources/AtlasIndex.h"
 #include "engine/runtime/Director.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/FontMap.h"
@@ -49,6 +50,19 @@ std::string frame(const std::string& name, int x, int y, int w, int h) {
            "</integer><key>y</key><integer>" + std::to_string(y) +
            "</integer><key>w</key><integer>" + std::to_string(w) +
            "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
+}
+
+// The same index as the atlas tool's JSON copy writes it.
+std::string atlasJson(const std::string& texture, const std::string& frames, int width = 64,
+                      int height = 32) {
+    return R"({"metadata": {"texture": ")" + texture + R"(", "width": )" + std::to_string(width) +
+           R"(, "height": )" + std::to_string(height) + R"(, "scale": 1.0}, "frames": {)" +
+           frames + "}}";
+}
+
+std::string jsonFrame(const std::string& name, int x, int y, int w, int h) {
+    return "\"" + name + "\": {\"x\": " + std::to_string(x) + ", \"y\": " + std::to_string(y) +
+           ", \"w\": " + std::to_string(w) + ", \"h\": " + std::to_string(h) + "}";
 }
 
 bool logMentions(const std::vector<std::string>& lines, const std::string& text) {
@@ -224,6 +238,69 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
     EXPECT_TRUE(logMentions(takeRecordedLog(), "absent.plist"));
     EXPECT_FALSE(Sprite::createWithSpriteFrameName("a.png"));
     EXPECT_TRUE(logMentions(takeRecordedLog(), "a.png"));
+}
+
+// The browser reads the JSON copy of each atlas; natively a ".json" name reads it too.
+TEST_F(Assets, AJsonIndexGivesTheSameFramesAsItsPropertyList) {
+    writeAtlas("test_atlas.plist",
+               atlasPlist("test_atlas.png",
+                          frame("red.png", 0, 0, 32, 32) + frame("blue.png", 32, 8, 32, 24)));
+    writeAtlas(AtlasIndex::jsonNameFor("test_atlas.plist"),
+               atlasJson("test_atlas.png", jsonFrame("red.png", 0, 0, 32, 32) + ", " +
+                                               jsonFrame("blue.png", 32, 8, 32, 24)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    std::vector<std::pair<Rect, Size>> fromPlist;
+    std::vector<std::pair<Rect, Size>> fromJson;
+    for (const char* atlas : {"test_atlas.plist", "test_atlas.json"}) {
+        ASSERT_TRUE(cache->addSpriteFramesWithFile(atlas)) << atlas;
+        auto& frames = std::string(atlas).ends_with(".plist") ? fromPlist : fromJson;
+        for (const char* name : {"red.png", "blue.png"}) {
+            RefPtr<SpriteFrame> found = cache->getSpriteFrameByName(name);
+            ASSERT_TRUE(found) << atlas << " " << name;
+            frames.emplace_back(found->getRectInPixels(), found->getOriginalSize());
+        }
+        cache->removeSpriteFramesFromFile(atlas);
+        EXPECT_EQ(cache->size(), 0u) << atlas;
+    }
+    EXPECT_EQ(fromJson, fromPlist);
+
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.json"));
+    showAtCentre(Sprite::createWithSpriteFrameName("blue.png"));
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
+}
+
+TEST_F(Assets, AMalformedJsonIndexAddsNothingAndNamesTheFile) {
+    const MalformedAtlas cases[] = {
+        {"not_json", "this is not JSON"},
+        {"truncated_json", atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8)).substr(0, 60)},
+        {"array_at_root", "[1, 2, 3]"},
+        {"no_metadata", R"({"frames": {"a.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})"},
+        {"texture_name_not_text", R"({"metadata": {"texture": 7}, "frames": {}})"},
+        {"texture_outside_json", atlasJson("../test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8))},
+        {"texture_name_with_nul_json",
+         atlasJson("test_atlas.png\\u0000.txt", jsonFrame("a.png", 0, 0, 8, 8))},
+        {"frame_outside_json",
+         atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8) + ", " +
+                                         jsonFrame("b.png", 60, 0, 8, 8))},
+        {"frame_coordinate_as_text",
+         atlasJson("test_atlas.png", R"("a.png": {"x": "0", "y": 0, "w": 8, "h": 8})")},
+        {"frame_coordinate_true",
+         atlasJson("test_atlas.png", R"("a.png": {"x": true, "y": 0, "w": 8, "h": 8})")},
+        {"frame_not_an_object", atlasJson("test_atlas.png", R"("a.png": [0, 0, 8, 8])")},
+        {"frames_not_an_object",
+         R"({"metadata": {"texture": "test_atlas.png"}, "frames": ["a.png"]})"},
+        {"no_frames_json", atlasJson("test_atlas.png", "")},
+        {"zero_scale",
+         R"({"metadata": {"texture": "test_atlas.png", "scale": 0}, "frames": {"a.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})"},
+    };
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    for (const MalformedAtlas& c : cases) {
+        std::string file = std::string(c.name) + ".json";
+        writeAtlas(file, c.content);
+        EXPECT_FALSE(cache->addSpriteFramesWithFile(file)) << c.name;
+        EXPECT_EQ(cache->size(), 0u) << c.name << ": no frame of a bad atlas is kept";
+        EXPECT_TRUE(logMentions(takeRecordedLog(), c.name)) << c.name << ": the log names it";
+    }
 }
 
 TEST_F(Assets, PicturesLoadAsFramesAndBadPicturesGiveNull) {

@@ -72,7 +72,8 @@ bool AssetBuilder::buildAtlas(const std::string& plistName, const std::string& o
         }
     }
     return texture.writePng(outputDirectory + "/" + plist.texture, error) &&
-           plist.write(outputDirectory + "/" + plistName, error);
+           plist.write(outputDirectory + "/" + plistName, error) &&
+           plist.writeJson(outputDirectory + "/" + AtlasPlist::jsonNameFor(plistName), error);
 }
 
 }  // namespace reversi::atlas

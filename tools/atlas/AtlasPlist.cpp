@@ -1,7 +1,9 @@
 #include "tools/atlas/AtlasPlist.h"
 
+#include <nlohmann/json.hpp>
 #include <plist/plist.h>
 
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <memory>
@@ -30,6 +32,16 @@ std::optional<int> readInteger(plist_t dict, const char* key) {
         return std::nullopt;
     }
     return static_cast<int>(value);
+}
+
+bool writeText(const std::string& path, const std::string& text, std::string& error) {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(text.data(), static_cast<std::streamsize>(text.size()));
+    if (!file) {
+        error = "cannot write " + path;
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -61,14 +73,26 @@ std::string AtlasPlist::toXml() const {
 }
 
 bool AtlasPlist::write(const std::string& path, std::string& error) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    const std::string xml = toXml();
-    file.write(xml.data(), static_cast<std::streamsize>(xml.size()));
-    if (!file) {
-        error = "cannot write " + path;
-        return false;
+    return writeText(path, toXml(), error);
+}
+
+std::string AtlasPlist::toJson() const {
+    nlohmann::json frameObject = nlohmann::json::object();
+    for (const auto& [name, rect] : frames) {
+        frameObject[name] = {{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}};
     }
-    return true;
+    const nlohmann::json root = {
+        {"metadata", {{"texture", texture}, {"width", width}, {"height", height}, {"scale", scale}}},
+        {"frames", std::move(frameObject)}};
+    return root.dump(1) + "\n";
+}
+
+bool AtlasPlist::writeJson(const std::string& path, std::string& error) const {
+    return writeText(path, toJson(), error);
+}
+
+std::string AtlasPlist::jsonNameFor(const std::string& plistName) {
+    return std::filesystem::path(plistName).replace_extension(".json").string();
 }
 
 std::optional<AtlasPlist> AtlasPlist::fromXml(const std::string& xml, std::string& error) {

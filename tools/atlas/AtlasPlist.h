@@ -19,6 +19,12 @@ struct AtlasPlist {
 
     std::string toXml() const;
     bool write(const std::string& path, std::string& error) const;
+    // The same index as JSON, for builds that read no property lists (the browser):
+    // {"metadata": {"texture", "width", "height", "scale"}, "frames": {NAME: {"x", "y", "w", "h"}}}.
+    std::string toJson() const;
+    bool writeJson(const std::string& path, std::string& error) const;
+    // "x_atlas.plist" → "x_atlas.json", beside it.
+    static std::string jsonNameFor(const std::string& plistName);
 
     static std::optional<AtlasPlist> fromXml(const std::string& xml, std::string& error);
     static std::optional<AtlasPlist> read(const std::string& path, std::string& error);

@@ -21,6 +21,8 @@ static_assert(sizeof(DeviceVertex) == 20 && offsetof(DeviceVertex, color) == 8 &
 namespace {
 
 // Positions arrive in pixels of the drawable, y down; u_transform maps them to clip space.
+// Corners are cut to whole pixels, towards zero, as the software renderer cuts them, so that
+// thin lines, discs and turned pictures cover the same pixels on both.
 constexpr const char* vertexShaderSource = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
@@ -29,7 +31,8 @@ uniform vec4 u_transform;
 varying vec4 v_color;
 varying vec2 v_uv;
 void main() {
-    gl_Position = vec4(a_position * u_transform.xy + u_transform.zw, 0.0, 1.0);
+    vec2 pixel = sign(a_position) * floor(abs(a_position));
+    gl_Position = vec4(pixel * u_transform.xy + u_transform.zw, 0.0, 1.0);
     v_color = a_color;
     v_uv = a_uv;
 }
@@ -178,7 +181,7 @@ void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
 // Whether the triangles are quads of four vertices each, in order (as the renderer makes
 // pictures): pair k of triangles uses only vertices 4k .. 4k + 3.
 bool isQuadList(int vertexCount, const int* indices, int corners) {
-    if (indices == nullptr || corners % 6 != 0 || vertexCount != corners / 6 * 4) {
+    if (corners % 6 != 0 || vertexCount != corners / 6 * 4) {
         return false;
     }
     for (int i = 0; i < corners; ++i) {
@@ -470,6 +473,12 @@ void Gles2RenderDevice::fillRect(float x, float y, float width, float height, Co
     if (!(width > 0.0f) || !(height > 0.0f)) {
         return;
     }
+    // The corner and the size are cut to whole pixels each, as the software renderer cuts a
+    // filled rectangle (not its far corner).
+    x = static_cast<float>(static_cast<int>(x));
+    y = static_cast<float>(static_cast<int>(y));
+    width = static_cast<float>(static_cast<int>(width));
+    height = static_cast<float>(static_cast<int>(height));
     const DeviceVertex corners[4] = {{x, y, color, 0.0f, 0.0f},
                                      {x + width, y, color, 0.0f, 0.0f},
                                      {x, y + height, color, 0.0f, 0.0f},
@@ -491,31 +500,24 @@ void Gles2RenderDevice::batchFor(TextureHandle texture, BlendMode blend, int ver
 void Gles2RenderDevice::drawTriangles(TextureHandle texture, BlendMode blend,
                                       const DeviceVertex* vertices, int vertexCount,
                                       const int* indices, int indexCount) {
-    if (vertexCount <= 0) {
+    if (vertexCount <= 0 || indices == nullptr || indexCount < 3) {
         return;
     }
     if (texture != 0 && pictures_.find(texture) == pictures_.end()) {
         return;
     }
-    const int corners = indices != nullptr ? indexCount - indexCount % 3
-                                           : vertexCount - vertexCount % 3;
-    if (corners <= 0) {
-        return;
-    }
-    if (indices != nullptr) {
-        for (int i = 0; i < corners; ++i) {
-            if (indices[i] < 0 || indices[i] >= vertexCount) {
-                return;  // refused whole, as the SDL device refuses such a list
-            }
+    const int corners = indexCount - indexCount % 3;
+    for (int i = 0; i < corners; ++i) {
+        if (indices[i] < 0 || indices[i] >= vertexCount) {
+            return;  // refused whole, as the SDL device refuses such a list
         }
     }
-    auto cornerAt = [&](int i) { return indices != nullptr ? indices[i] : i; };
     if (vertexCount <= batchVertexLimit) {
         batchFor(texture, blend, vertexCount);
         const auto base = static_cast<int>(batchVertices_.size());
         batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
         for (int i = 0; i < corners; ++i) {
-            batchIndices_.push_back(static_cast<std::uint16_t>(base + cornerAt(i)));
+            batchIndices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
         }
         if (texture != 0 && isQuadList(vertexCount, indices, corners)) {
             const Picture& picture = pictures_.at(texture);
@@ -534,7 +536,7 @@ void Gles2RenderDevice::drawTriangles(TextureHandle texture, BlendMode blend,
         batchFor(texture, blend, count);
         for (int i = start; i < start + count; ++i) {
             batchIndices_.push_back(static_cast<std::uint16_t>(batchVertices_.size()));
-            batchVertices_.push_back(vertices[cornerAt(i)]);
+            batchVertices_.push_back(vertices[indices[i]]);
         }
     }
 }

@@ -53,6 +53,9 @@ ProgramSession::ProgramSession(const Options& options) {
     std::vector<std::string> arguments{
         path,     "--headless",     "--data-dir",   dataDir,           "--seed",   options.seed,
         "--lang", options.language, "--frame-size", options.frameSize, "--script", "-"};
+    if (!options.renderer.empty()) {
+        arguments.insert(arguments.end() - 2, {"--renderer", options.renderer});
+    }
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

@@ -22,6 +22,8 @@ class ProgramSession {
         // A small frame keeps the software drawing cheap; the design resolution is 640 x 1136
         // either way, so taps land on the same points.
         std::string frameSize = "160x284";
+        // `--renderer` of the run (software or gles2); empty: the program's default.
+        std::string renderer = {};
     };
 
     explicit ProgramSession(const Options& options);
