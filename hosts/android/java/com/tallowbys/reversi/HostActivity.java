@@ -5,7 +5,6 @@ import android.content.ActivityNotFoundException;
 import android.content.Intent;
 import android.net.Uri;
 import android.os.Bundle;
-import android.os.Process;
 import android.util.Log;
 
 import java.io.BufferedReader;
@@ -66,13 +65,6 @@ public class HostActivity extends Activity {
     protected void onDestroy() {
         if (current == this) {
             current = null;
-        }
-        if (surfaceView.hasGameEnded()) {
-            // The game's scenes live for the process: a game that has ended starts again only
-            // in a new one. Every move was stored when it was made.
-            super.onDestroy();
-            Process.killProcess(Process.myPid());
-            return;
         }
         // A destruction for a configuration change is followed by a new activity, which shows
         // the running game on its new surface; only a finishing one ends the engine.

@@ -48,8 +48,7 @@ public final class HostRenderer implements GLSurfaceView.Renderer {
     private final Clock clock;
     private boolean started;
     private boolean continuous;
-    // Read by the activity on its own thread.
-    private volatile boolean ended;
+    private boolean ended;
 
     public HostRenderer(Host host, Clock clock) {
         this.host = host;

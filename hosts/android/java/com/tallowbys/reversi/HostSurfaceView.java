@@ -2,6 +2,7 @@ package com.tallowbys.reversi;
 
 import android.app.Activity;
 import android.opengl.GLSurfaceView;
+import android.os.Process;
 import android.os.SystemClock;
 import android.view.MotionEvent;
 
@@ -94,14 +95,17 @@ public class HostSurfaceView extends GLSurfaceView implements HostRenderer.Host 
         setRenderMode(continuous ? RENDERMODE_CONTINUOUSLY : RENDERMODE_WHEN_DIRTY);
     }
 
+    /**
+     * The game's scenes live for the process, so a game that has ended starts again only in a
+     * new one: the activity finishes and the process ends with it. Every move was stored when
+     * it was made.
+     */
     @Override
     public void gameEnded() {
-        activity.runOnUiThread(activity::finish);
-    }
-
-    /** Whether the game has ended in this process (it is not started again). */
-    public boolean hasGameEnded() {
-        return renderer.hasEnded();
+        activity.runOnUiThread(() -> {
+            activity.finish();
+            Process.killProcess(Process.myPid());
+        });
     }
 
     private void queuePointer(int kind, int pointerId, float x, float y) {
