@@ -71,9 +71,9 @@ AndroidSurfaceLoop::Frames AndroidSurfaceLoop::surfaceChanged(int width, int hei
         launch();
     }
     if (launched_) {
-        // The surface's picture is new, or of another size.
+        // The surface's picture is new, or of another size; the view draws a frame after every
+        // size it reports.
         engine::Director::getInstance()->requestWholeRedraw();
-        engine::Director::getInstance()->requestRedraw();
     }
     return frames();
 }

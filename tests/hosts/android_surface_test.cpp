@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/HostBridge.h"
 #include "app/HostHooks.h"
@@ -243,7 +245,11 @@ TEST_F(AndroidSurface, ASizeChangeKeepsTheLayoutAndMovesItsBars) {
 TEST_F(AndroidSurface, PauseSendsTheGameToTheBackgroundAndResumeBringsItBack) {
     showMenu();
     pointer(down, 0, itemPixel(0));
+    log.take();
     callStatic(java, kDriver, "pause", "()V");
+    const std::vector<std::string> lines = log.take();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "TouchCanceled"), lines.end())
+        << "the pressed item hears that its press is over";
     EXPECT_TRUE(engine::Director::getInstance()->isAnimationStopped());
     EXPECT_FALSE(continuous());
     EXPECT_EQ(refreshes(120), 0);
