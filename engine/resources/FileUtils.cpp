@@ -1,6 +1,9 @@
 #include "engine/resources/FileUtils.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -111,6 +114,27 @@ std::optional<std::string> FileUtils::readFile(const std::string& path) {
     std::ostringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+bool FileUtils::writeFile(const std::string& path, const void* data, std::size_t size,
+                          std::string& error) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    if (file == nullptr) {
+        error = std::strerror(errno);
+        return false;
+    }
+    const bool written = std::fwrite(data, 1, size, file) == size;
+    const int writeError = errno;
+    const bool closed = std::fclose(file) == 0;
+    if (!written || !closed) {
+        error = std::strerror(written ? errno : writeError);
+        std::error_code ignored;
+        if (fs::is_regular_file(path, ignored)) {
+            fs::remove(path, ignored);
+        }
+        return false;
+    }
+    return true;
 }
 
 }  // namespace engine

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -30,6 +31,10 @@ class FileUtils {
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // The whole file at a full path the engine found itself, or nothing (logged).
     static std::optional<std::string> readFile(const std::string& fullPath);
+    // Writes the whole file, every step checked (a full disk is a failure, with its reason);
+    // a file cut short is removed (a device such as /dev/full stays). Not logged.
+    static bool writeFile(const std::string& fullPath, const void* data, std::size_t size,
+                          std::string& error);
 
     static bool isSafeRelativeName(const std::string& name);
 

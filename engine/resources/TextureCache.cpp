@@ -58,13 +58,26 @@ void TextureCache::prefetchImage(const std::string& fileName) {
     }
 }
 
+namespace {
+
+// A build without threads (the browser's, unless built with them) reads the picture when it
+// is taken instead of on a worker: std::async cannot start a thread there.
+constexpr std::launch prefetchPolicy =
+#if defined(__EMSCRIPTEN__) && !defined(__EMSCRIPTEN_PTHREADS__)
+    std::launch::deferred;
+#else
+    std::launch::async;
+#endif
+
+}  // namespace
+
 void TextureCache::prefetchImageAtPath(const std::string& path) {
     ImageCodec* codec = Engine::imageCodec();
     if (codec == nullptr || textures_.count(path) != 0 || pending_.count(path) != 0) {
         return;
     }
     // The codec outlives the worker: removeAllTextures waits for it before the backend goes.
-    pending_[path] = std::async(std::launch::async, [codec, path]() -> std::optional<Image> {
+    pending_[path] = std::async(prefetchPolicy, [codec, path]() -> std::optional<Image> {
         std::optional<Image> image(std::in_place);
         std::string error;
         if (!codec->load(path, *image, error)) {

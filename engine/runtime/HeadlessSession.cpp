@@ -35,18 +35,7 @@ void HeadlessSession::stepFrame() {
 }
 
 Image HeadlessSession::captureFrame() {
-    Image image;
-    if (!backend_) {
-        return image;
-    }
-    Director::getInstance()->redraw();
-    if (backend_->render->readPixels(image)) {
-        // What a screen shows is opaque, whatever blending left in the alpha channel.
-        for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
-            image.pixels[i] = 255;
-        }
-    }
-    return image;
+    return backend_ ? ScriptSession::captureFrame(*backend_->render) : Image();
 }
 
 bool HeadlessSession::saveScreenshot(const std::string& path, std::string& error) {

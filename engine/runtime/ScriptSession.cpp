@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/base/Log.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/runtime/Director.h"
 
 namespace engine {
@@ -55,6 +56,18 @@ void ScriptSession::touchUp(Vec2 designPoint, int id) {
 
 void ScriptSession::touchCancel(int id) {
     Director::getInstance()->handleTouchCancel(id);
+}
+
+Image ScriptSession::captureFrame(RenderDevice& device) {
+    Image image;
+    Director::getInstance()->redraw();
+    if (device.readPixels(image)) {
+        // What a screen shows is opaque, whatever blending left in the alpha channel.
+        for (std::size_t i = 3; i < image.pixels.size(); i += 4) {
+            image.pixels[i] = 255;
+        }
+    }
+    return image;
 }
 
 }  // namespace engine

@@ -3,8 +3,11 @@
 #include <string>
 
 #include "engine/base/Vec2.h"
+#include "engine/resources/Image.h"
 
 namespace engine {
+
+class RenderDevice;
 
 // What a script drives: the frames of a running loop and its single finger. The touches go
 // to the director in design points and frames advance by the fixed frame step, so a script
@@ -32,6 +35,11 @@ class ScriptSession {
 
     // Writes the current frame, drawn again from the current state, as a PNG picture.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;
+
+  protected:
+    // The current frame drawn again from the current state (nothing advances) and read from
+    // `device`, opaque as a screen shows it; empty when it cannot be read.
+    static Image captureFrame(RenderDevice& device);
 };
 
 }  // namespace engine

@@ -3,12 +3,10 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
 
@@ -101,25 +99,7 @@ bool SdlImageCodec::savePng(const Image& image, const std::string& path, std::st
         error = IMG_GetError();
         return false;
     }
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        error = std::strerror(errno);
-        return false;
-    }
-    const std::size_t size = static_cast<std::size_t>(length);
-    const bool written = std::fwrite(encoded.data(), 1, size, file) == size;
-    const int writeError = errno;
-    const bool closed = std::fclose(file) == 0;
-    if (!written || !closed) {
-        error = std::strerror(written ? errno : writeError);
-        // A picture cut short is not left behind (a device such as /dev/full stays).
-        std::error_code ignored;
-        if (std::filesystem::is_regular_file(path, ignored)) {
-            std::filesystem::remove(path, ignored);
-        }
-        return false;
-    }
-    return true;
+    return FileUtils::writeFile(path, encoded.data(), static_cast<std::size_t>(length), error);
 }
 
 }  // namespace engine

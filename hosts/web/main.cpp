@@ -1,0 +1,209 @@
+// The game in a browser tab: the page's canvas "#game" with a WebGL 1 context, sound through
+// Web Audio, settings in localStorage, and the loop on the page's animation frames.
+#include <emscripten/emscripten.h>
+#include <emscripten/html5.h>
+
+#include <cstdlib>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/GameApplication.h"
+#include "app/HostBridge.h"
+#include "app/PlatformCalls.h"
+#include "engine/backend/gles2/Gles2RenderDevice.h"
+#include "engine/backend/stb/StbFontRasterizer.h"
+#include "engine/backend/stb/StbImageCodec.h"
+#include "engine/backend/web/BrowserSettingsStore.h"
+#include "engine/backend/web/LocalStorage.h"
+#include "engine/backend/web/WebAudioBackend.h"
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
+#include "engine/runtime/Backend.h"
+#include "engine/runtime/Engine.h"
+#include "engine/runtime/ScriptRunner.h"
+#include "hosts/common/GameScriptCommands.h"
+#include "hosts/common/LanguageChoice.h"
+#include "hosts/web/WebHost.h"
+#include "hosts/web/WebLoop.h"
+#include "hosts/web/WebScriptSession.h"
+#include "scenes/menu/MainMenu.h"
+
+extern "C" {
+void reversi_page_language(char** language);
+void reversi_page_open(const char* url);
+void reversi_page_console_error(const char* line);
+void reversi_page_listen();
+void reversi_page_ready();
+}
+
+namespace {
+
+// Where --preload-file puts the resources built by the native build.
+constexpr const char* resourcesFolder = "/resources";
+constexpr const char* canvasSelector = "#game";
+// A canvas the page has not sized yet is taken for a tall phone.
+constexpr int fallbackWidth = 640;
+constexpr int fallbackHeight = 1136;
+
+// Everything the page's game stands on; made once, lives as long as the page.
+struct WebGame {
+    std::unique_ptr<engine::Backend> backend;
+    engine::Gles2RenderDevice* device = nullptr;
+    GameApplication application;
+    std::unique_ptr<WebLoop> loop;
+    std::unique_ptr<WebScriptSession> session;
+    std::unique_ptr<engine::ScriptRunner> runner;
+    std::ostringstream scriptOut;
+    std::ostringstream scriptErr;
+    std::string state;
+    std::string runOutput;
+};
+
+std::unique_ptr<WebGame> game;
+
+std::string browserLanguage() {
+    char* text = nullptr;
+    reversi_page_language(&text);
+    std::string language = text != nullptr ? text : "";
+    std::free(text);
+    return language;
+}
+
+void canvasSize(int& width, int& height) {
+    width = 0;
+    height = 0;
+    emscripten_get_canvas_element_size(canvasSelector, &width, &height);
+}
+
+bool makeWebGlContext() {
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.alpha = false;
+    attributes.antialias = false;
+    attributes.preserveDrawingBuffer = false;
+    attributes.majorVersion = 1;
+    attributes.minorVersion = 0;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
+        emscripten_webgl_create_context(canvasSelector, &attributes);
+    if (context <= 0) {
+        engine::log("reversi: this browser cannot draw the game (no WebGL on %s: %d)",
+                    canvasSelector, static_cast<int>(context));
+        return false;
+    }
+    return emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
+}
+
+void setUpHost() {
+    engine::FileUtils::getInstance()->setSearchPaths({resourcesFolder});
+    HostBridge::install(WebHost::create(resourcesFolder,
+                                        LanguageChoice::fromLanguageTag(browserLanguage()),
+                                        [](const std::string& url) { reversi_page_open(url.c_str()); }));
+    PlatformCalls::setLogSink([](const std::string& line) { engine::log("%s", line.c_str()); });
+    engine::Engine::setSettingsStore(engine::BrowserSettingsStore::open(
+        std::make_unique<engine::LocalStorage>(), [](const std::string& line) {
+            reversi_page_console_error(line.c_str());
+        }));
+    PlatformCalls::setStore(&engine::Engine::settings());
+    MainMenu::connectToApplication();
+}
+
+void animationFrame() {
+    int width = 0;
+    int height = 0;
+    canvasSize(width, height);
+    game->loop->animationFrame(emscripten_get_now() / 1000.0, width, height);
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE void reversi_web_pointer(int kind, float x, float y) {
+    if (game == nullptr) {
+        return;
+    }
+    if (kind == static_cast<int>(WebLoop::Pointer::down)) {
+        // Inside the gesture: the one moment a page may start its sound.
+        engine::WebAudioBackend::unlock();
+    }
+    game->loop->pointer(static_cast<WebLoop::Pointer>(kind), {x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void reversi_web_visibility(int visible) {
+    if (game != nullptr) {
+        game->loop->visibility(visible != 0);
+    }
+}
+
+EMSCRIPTEN_KEEPALIVE const char* reversi_web_state() {
+    game->state = GameScriptCommands::stateJson();
+    return game->state.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int reversi_web_run(const char* line) {
+    game->scriptOut.str({});
+    std::string error;
+    const bool ok = game->runner->runLine(line != nullptr ? line : "", error);
+    game->runOutput = ok ? game->scriptOut.str() : error;
+    return ok ? 1 : 0;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* reversi_web_run_output() {
+    return game->runOutput.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE double reversi_web_frames_drawn() {
+    return game != nullptr ? static_cast<double>(game->loop->framesDrawn()) : 0.0;
+}
+
+}  // extern "C"
+
+int main() {
+    setUpHost();
+    if (!makeWebGlContext()) {
+        return 1;
+    }
+    int width = 0;
+    int height = 0;
+    canvasSize(width, height);
+    if (width <= 0 || height <= 0) {
+        width = fallbackWidth;
+        height = fallbackHeight;
+    }
+
+    game = std::make_unique<WebGame>();
+    auto backend = std::make_unique<engine::Backend>();
+    std::unique_ptr<engine::Gles2RenderDevice> device =
+        engine::Gles2RenderDevice::create(width, height);
+    if (!device) {
+        return 1;
+    }
+    game->device = device.get();
+    backend->render = std::move(device);
+    backend->images = std::make_unique<engine::StbImageCodec>();
+    backend->fonts = std::make_unique<engine::StbFontRasterizer>();
+    backend->audio = std::make_unique<engine::WebAudioBackend>();
+    game->backend = std::move(backend);
+    engine::Engine::installBackend(game->backend.get());
+
+    game->loop = std::make_unique<WebLoop>(
+        game->application,
+        [](int newWidth, int newHeight) { game->device->resize(newWidth, newHeight); }, width,
+        height);
+    game->loop->onFirstFrame = [] { reversi_page_ready(); };
+    game->session = std::make_unique<WebScriptSession>(*game->backend,
+                                                       [] { game->loop->countScriptFrame(); });
+    game->runner = std::make_unique<engine::ScriptRunner>(*game->session, game->scriptOut,
+                                                          game->scriptErr, &game->application);
+    GameScriptCommands::registerCommands(*game->runner);
+
+    if (!game->application.applicationDidFinishLaunching()) {
+        engine::log("reversi: the game could not start");
+        return 1;
+    }
+    reversi_page_listen();
+    // The page's animation frames drive the loop; main returns and the page keeps running.
+    emscripten_set_main_loop(animationFrame, 0, false);
+    return 0;
+}
