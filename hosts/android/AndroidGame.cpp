@@ -19,13 +19,14 @@ void logLine(const std::string& line) {
 }  // namespace
 
 AndroidGame::AndroidGame(const Folders& folders, std::unique_ptr<engine::Backend> backend,
-                         AndroidSurfaceLoop::SurfaceDevice device)
-    : folders_(folders) {
-    engine::FileUtils::getInstance()->setSearchPaths({folders_.resources.string()});
+                         AndroidSurfaceLoop::SurfaceDevice device) {
+    engine::FileUtils::getInstance()->setSearchPaths({folders.resources.string()});
     PlatformCalls::setLogSink(logLine);
     // The store keeps its values in memory for this run (and says so) when the folder is
-    // unusable; the game still plays.
-    engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(folders_.data, logLine));
+    // unusable; the game still plays. Without a folder the engine's memory store answers.
+    if (!folders.data.empty()) {
+        engine::Engine::setSettingsStore(engine::SqliteSettingsStore::open(folders.data, logLine));
+    }
     PlatformCalls::setStore(&engine::Engine::settings());
     MainMenu::connectToApplication();
     loop_ = std::make_unique<AndroidSurfaceLoop>(application_, std::move(backend),

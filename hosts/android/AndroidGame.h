@@ -26,10 +26,8 @@ class AndroidGame {
     AndroidGame& operator=(const AndroidGame&) = delete;
 
     AndroidSurfaceLoop& loop() { return *loop_; }
-    const Folders& folders() const { return folders_; }
 
   private:
-    Folders folders_;
     GameApplication application_;
     std::unique_ptr<AndroidSurfaceLoop> loop_;
 };

@@ -59,10 +59,9 @@ class AndroidSurfaceLoop {
     Frames pause();
     Frames resume();
 
-    // What the surface should do now, without a call that changes anything.
+    // What the surface should do now, after a host call that may have changed it (the director
+    // ended by the host is shut down here).
     Frames frames();
-    bool hasLaunched() const { return launched_; }
-    bool isInBackground() const { return background_; }
 
   private:
     void launch();

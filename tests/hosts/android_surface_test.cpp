@@ -159,6 +159,8 @@ TEST_F(AndroidSurface, TheGameLaunchesOnTheFirstSizeAndShowsTheMenu) {
     ASSERT_EQ(picture.width, 720);
     ASSERT_EQ(picture.height, 1280);
     EXPECT_GT(litShareOfColumn(picture, 360), 0.5) << "the menu is drawn down the middle";
+    EXPECT_TRUE(std::filesystem::exists(dataFolder / "settings.sqlite"))
+        << "the settings live in the data folder the host named";
 }
 
 TEST_F(AndroidSurface, NoFrameIsDrawnWhileNothingMoves) {
