@@ -234,6 +234,14 @@ void game(JsonWriter& json, const ReversiGame* scene) {
     } else {
         json.value(scene->lessonText());
     }
+    // Where a finger touches the cells: the grid's top-left corner and the cell's pitch.
+    const BoardGeometry::Point corner =
+        BoardGeometry::touchGridCorner(scene->boardLeft(), scene->boardTop());
+    json.key("touchGrid").beginObject();
+    json.key("left").value(static_cast<double>(corner.x));
+    json.key("top").value(static_cast<double>(corner.y));
+    json.key("pitch").value(BoardGeometry::kCellPitch);
+    json.endObject();
     button(json, "menuButton", scene->menuButton());
     button(json, "undoButton", scene->undoButton());
     json.endObject();
@@ -285,13 +293,9 @@ bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Co
         return false;
     }
     // The centre of the cell in the scene's own touch grid.
-    const int cell = static_cast<int>(number);
-    const int x = cell / 8;
-    const int y = cell % 8;
-    const float pitch = static_cast<float>(BoardGeometry::kCellPitch);
-    const engine::Vec2 point(
-        static_cast<float>(scene->boardLeft() - 10) + pitch * static_cast<float>(x) + pitch / 2,
-        static_cast<float>(scene->boardTop() + 10) - pitch * static_cast<float>(y) - pitch / 2);
+    const BoardGeometry::Point centre = BoardGeometry::touchCentre(
+        static_cast<int>(number), scene->boardLeft(), scene->boardTop());
+    const engine::Vec2 point(centre.x, centre.y);
     context.session.touchDown(point);
     context.session.stepFrame();
     context.session.touchUp(point);
@@ -341,6 +345,17 @@ void GameScriptCommands::registerCommands(engine::ScriptRunner& runner) {
         }
         context.out << stateJson() << '\n';
         context.out.flush();
+        return true;
+    });
+    // The host's web page opener, as the menu's links reach it: no control of the game sends
+    // an address of its own choosing, so tests of the opener's checks come through here.
+    runner.registerCommand("open", [](const std::vector<std::string>& arguments,
+                                      engine::ScriptRunner::Context&, std::string& error) {
+        if (arguments.size() != 1) {
+            error = "usage: open ADDRESS";
+            return false;
+        }
+        PlatformCalls::OpenURL(arguments[0].c_str());
         return true;
     });
 }

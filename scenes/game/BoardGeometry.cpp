@@ -11,8 +11,9 @@ BoardGeometry::Point BoardGeometry::cellCentre(int cellIndex, int boardLeft, int
 
 std::optional<BoardGeometry::Cell> BoardGeometry::cellAtTouch(float touchX, float touchY,
                                                               int boardLeft, int boardTop) {
-    const float left = static_cast<float>(boardLeft - 10);
-    const float top = static_cast<float>(boardTop + 10);
+    const Point corner = touchGridCorner(boardLeft, boardTop);
+    const float left = corner.x;
+    const float top = corner.y;
     if (!(touchX >= left && touchY <= top)) {
         return std::nullopt;
     }
@@ -23,4 +24,15 @@ std::optional<BoardGeometry::Cell> BoardGeometry::cellAtTouch(float touchX, floa
         return std::nullopt;
     }
     return Cell{static_cast<int>(column), static_cast<int>(row)};
+}
+
+BoardGeometry::Point BoardGeometry::touchGridCorner(int boardLeft, int boardTop) {
+    return Point{static_cast<float>(boardLeft - 10), static_cast<float>(boardTop + 10)};
+}
+
+BoardGeometry::Point BoardGeometry::touchCentre(int cellIndex, int boardLeft, int boardTop) {
+    const Point corner = touchGridCorner(boardLeft, boardTop);
+    const float pitch = static_cast<float>(kCellPitch);
+    return Point{corner.x + pitch * static_cast<float>(cellIndex / 8) + pitch / 2,
+                 corner.y - pitch * static_cast<float>(cellIndex % 8) - pitch / 2};
 }

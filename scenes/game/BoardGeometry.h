@@ -22,4 +22,7 @@ struct BoardGeometry {
         int y = 0;
     };
     static std::optional<Cell> cellAtTouch(float touchX, float touchY, int boardLeft, int boardTop);
+    // The top-left corner of that touch grid, and the centre of a cell's square in it.
+    static Point touchGridCorner(int boardLeft, int boardTop);
+    static Point touchCentre(int cellIndex, int boardLeft, int boardTop);
 };

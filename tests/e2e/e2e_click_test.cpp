@@ -2,7 +2,9 @@
 // tap-to-click), sent with the script's `click`, answer like taps on the real program.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
+#include <vector>
 
 #include "engine/storage/SqliteSettingsStore.h"
 #include "tests/e2e/support/E2eTest.h"
@@ -70,6 +72,30 @@ TEST_P(OneFrameClicks, ContinueInTheMenuPromptOpensTheSavedGame) {
     EXPECT_EQ(state["scene"].asString(), "game") << "the click on Continue was lost";
     EXPECT_EQ(state["game"]["discs"].size(), 6u);
     EXPECT_EQ(state["store"]["cpuData"].asString(), "5453");
+    EXPECT_EQ(session.finish(), 0) << session.errors();
+}
+
+// The state tells other programs (the browser tests) where the cells are: a click at the centre
+// of a legal cell's square in the state's touch grid plays that cell.
+TEST_P(OneFrameClicks, ClickInTheStatesTouchGridPlaysThatCell) {
+    storeBeforeStart("");
+    ProgramSession& session = startAtMenu();
+    click(cx, itemY(0));
+    session.wait(1.0);
+    clickWindowButton(session.state(), 1);
+    const JsonValue turn = player().waitForYourMove(3);
+    ASSERT_FALSE(turn.isNull()) << session.errors();
+    const JsonValue& grid = turn["game"]["touchGrid"];
+    const std::vector<int> legal = turn["game"]["variantArr"].asInts();
+    ASSERT_FALSE(legal.empty());
+    const int cell = legal.back();
+    const double pitch = grid["pitch"].asNumber();
+    click(static_cast<float>(grid["left"].asNumber() + pitch * (cell / 8 + 0.5)),
+          static_cast<float>(grid["top"].asNumber() - pitch * (cell % 8 + 0.5)));
+    session.wait(0.2);
+    const std::vector<int> black = session.state()["game"]["blackDiscs"].asInts();
+    EXPECT_NE(std::find(black.begin(), black.end(), cell), black.end())
+        << "no black disc on cell " << cell;
     EXPECT_EQ(session.finish(), 0) << session.errors();
 }
 

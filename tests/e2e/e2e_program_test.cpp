@@ -1,4 +1,5 @@
-// The `reversi` program's own answers: help, a bad command line, no display, a bad script.
+// The `reversi` program's own answers: help, a bad command line, no display, a bad script,
+// addresses that are not web pages.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -52,6 +53,22 @@ TEST_F(Program, AScriptRunsFromAFileAndABadLineStopsItWithItsNumber) {
     const auto missing = run({"--headless", "--script", (folder_.path() / "none.txt").string()});
     EXPECT_EQ(missing.status, 2);
     EXPECT_NE(missing.err.find("none.txt"), std::string::npos) << missing.err;
+}
+
+// The script's `open` hands an address to the host's opener as the menu's links do; only web
+// pages are opened, everything else is named in the log.
+TEST_F(Program, AnAddressThatIsNotAWebPageIsNotOpened) {
+    const std::filesystem::path script = folder_.path() / "script.txt";
+    std::ofstream(script) << "wait 0.1\nopen javascript:alert(1)\nopen file:///etc/passwd\n"
+                             "open reversi.html\nopen\n";
+    const auto outcome = run({"--headless", "--frame-size", "160x284", "--data-dir",
+                              folder_.path().string(), "--script", script.string()});
+    EXPECT_EQ(outcome.status, 2) << "a bare open is a bad line";
+    for (const char* address : {"javascript:alert(1)", "file:///etc/passwd", "reversi.html"}) {
+        EXPECT_NE(outcome.err.find(std::string("not opening ") + address), std::string::npos)
+            << outcome.err;
+    }
+    EXPECT_NE(outcome.err.find("usage: open ADDRESS"), std::string::npos) << outcome.err;
 }
 
 }  // namespace

@@ -21,11 +21,14 @@ std::string takeMessage(GError* gerror) {
     return message;
 }
 
-Surface render(RsvgHandle* handle, const std::string& what, int width, int height,
+enum class Fit { ownSize, scaled };
+
+Surface render(RsvgHandle* handle, const std::string& what, int width, int height, Fit fit,
                std::string& error) {
     double intrinsicWidth = 0;
     double intrinsicHeight = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &intrinsicWidth, &intrinsicHeight) &&
+    if (fit == Fit::ownSize &&
+        rsvg_handle_get_intrinsic_size_in_pixels(handle, &intrinsicWidth, &intrinsicHeight) &&
         (std::lround(intrinsicWidth) != width || std::lround(intrinsicHeight) != height)) {
         error = what + " is " + std::to_string(std::lround(intrinsicWidth)) + " x " +
                 std::to_string(std::lround(intrinsicHeight)) + ", the manifest says " +
@@ -47,17 +50,26 @@ Surface render(RsvgHandle* handle, const std::string& what, int width, int heigh
     return surface;
 }
 
-}  // namespace
-
-Surface SvgRasterizer::renderFile(const std::string& path, int width, int height,
-                                  std::string& error) {
+Surface renderPath(const std::string& path, int width, int height, Fit fit, std::string& error) {
     GError* gerror = nullptr;
     Handle handle(rsvg_handle_new_from_file(path.c_str(), &gerror));
     if (!handle) {
         error = "cannot read " + path + ": " + takeMessage(gerror);
         return {};
     }
-    return render(handle.get(), path, width, height, error);
+    return render(handle.get(), path, width, height, fit, error);
+}
+
+}  // namespace
+
+Surface SvgRasterizer::renderFile(const std::string& path, int width, int height,
+                                  std::string& error) {
+    return renderPath(path, width, height, Fit::ownSize, error);
+}
+
+Surface SvgRasterizer::renderFileScaled(const std::string& path, int width, int height,
+                                        std::string& error) {
+    return renderPath(path, width, height, Fit::scaled, error);
 }
 
 Surface SvgRasterizer::renderText(const std::string& svg, int width, int height,
@@ -69,7 +81,7 @@ Surface SvgRasterizer::renderText(const std::string& svg, int width, int height,
         error = "cannot read an SVG drawing: " + takeMessage(gerror);
         return {};
     }
-    return render(handle.get(), "an SVG drawing", width, height, error);
+    return render(handle.get(), "an SVG drawing", width, height, Fit::ownSize, error);
 }
 
 }  // namespace reversi::atlas

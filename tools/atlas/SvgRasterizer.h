@@ -12,6 +12,10 @@ class SvgRasterizer {
   public:
     static Surface renderFile(const std::string& path, int width, int height, std::string& error);
     static Surface renderText(const std::string& svg, int width, int height, std::string& error);
+    // Draws the drawing scaled to fill a picture of the given size, whatever its own size: for
+    // the icons, one drawing rasterized at several sizes.
+    static Surface renderFileScaled(const std::string& path, int width, int height,
+                                    std::string& error);
 };
 
 }  // namespace reversi::atlas

@@ -2,11 +2,13 @@
 //
 //   reversi-atlas build  --manifest FILE --sources DIR --out DIR [--loose DIR]
 //   reversi-atlas sheets --manifest FILE --resources DIR --out DIR
+//   reversi-atlas icon   --svg FILE --size PIXELS --out FILE.png
 #include <cairo.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include "tools/atlas/AssetBuilder.h"
@@ -14,6 +16,7 @@
 #include "tools/atlas/ContactSheet.h"
 #include "tools/atlas/Manifest.h"
 #include "tools/atlas/PictureRenderer.h"
+#include "tools/atlas/SvgRasterizer.h"
 
 namespace {
 
@@ -83,6 +86,25 @@ int writeSheets(const Manifest& manifest, const std::string& resources, const st
     return 0;
 }
 
+// One square icon of the web page, the drawing scaled to the size asked for.
+int writeIcon(const std::string& svg, const std::string& size, const std::string& out) {
+    int pixels = 0;
+    try {
+        pixels = std::stoi(size);
+    } catch (const std::exception&) {
+        pixels = 0;
+    }
+    if (svg.empty() || out.empty() || pixels < 16 || pixels > 4096) {
+        return fail("icon needs --svg FILE, --size PIXELS (16 to 4096) and --out FILE.png");
+    }
+    std::string error;
+    const Surface icon = reversi::atlas::SvgRasterizer::renderFileScaled(svg, pixels, pixels, error);
+    if (!icon.valid() || !icon.writePng(out, error)) {
+        return fail(error);
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Under the leak checker of the sanitizer builds: fontconfig, which librsvg reaches through Pango
@@ -93,12 +115,15 @@ extern "C" const char* __lsan_default_suppressions() {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        return fail("usage: reversi-atlas build|sheets --manifest FILE ...");
+        return fail("usage: reversi-atlas build|sheets --manifest FILE ... | icon --svg FILE ...");
     }
     const std::string mode = argv[1];
     std::map<std::string, std::string> options;
     for (int i = 2; i + 1 < argc; i += 2) {
         options[argv[i]] = argv[i + 1];
+    }
+    if (mode == "icon") {
+        return writeIcon(options["--svg"], options["--size"], options["--out"]);
     }
     std::string error;
     const auto manifest = Manifest::load(options["--manifest"], error);
