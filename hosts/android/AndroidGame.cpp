@@ -29,8 +29,8 @@ AndroidGame::AndroidGame(const Folders& folders, std::unique_ptr<engine::Backend
     }
     PlatformCalls::setStore(&engine::Engine::settings());
     MainMenu::connectToApplication();
-    loop_ = std::make_unique<AndroidSurfaceLoop>(application_, std::move(backend),
-                                                 std::move(device));
+    loop_ =
+        std::make_unique<AndroidSurfaceLoop>(application_, std::move(backend), std::move(device));
 }
 
 AndroidGame::~AndroidGame() {

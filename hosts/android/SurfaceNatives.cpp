@@ -63,10 +63,8 @@ extern "C" {
 
 // The start hook. A second activity of the same process (the first one was destroyed while the
 // game ran) finds the game running and shows it on its own surface.
-JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeStart(JNIEnv* env,
-                                                                          jclass /*type*/,
-                                                                          jstring dataFolder,
-                                                                          jstring resourcesFolder) {
+JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeStart(
+    JNIEnv* env, jclass /*type*/, jstring dataFolder, jstring resourcesFolder) {
 #if defined(__ANDROID__)
     __android_log_write(ANDROID_LOG_DEBUG, "main", "the game starts");
 #endif
@@ -92,24 +90,26 @@ JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeStart(JNIEn
     return answer(state.game->loop().frames());
 }
 
-JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeSurfaceCreated(
-    JNIEnv* /*env*/, jclass /*type*/) {
+JNIEXPORT jint JNICALL
+Java_com_tallowbys_reversi_HostRenderer_nativeSurfaceCreated(JNIEnv* /*env*/, jclass /*type*/) {
     AndroidSurfaceLoop* surface = loop();
     return surface != nullptr ? answer(surface->surfaceCreated()) : notRunning();
 }
 
-JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeSurfaceChanged(
-    JNIEnv* /*env*/, jclass /*type*/, jint width, jint height) {
+JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeSurfaceChanged(JNIEnv* /*env*/,
+                                                                                    jclass /*type*/,
+                                                                                    jint width,
+                                                                                    jint height) {
     AndroidSurfaceLoop* surface = loop();
     return surface != nullptr ? answer(surface->surfaceChanged(width, height)) : notRunning();
 }
 
-JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeDrawFrame(
-    JNIEnv* /*env*/, jclass /*type*/, jlong nanoseconds) {
+JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeDrawFrame(JNIEnv* /*env*/,
+                                                                               jclass /*type*/,
+                                                                               jlong nanoseconds) {
     AndroidSurfaceLoop* surface = loop();
-    return surface != nullptr
-               ? answer(surface->drawFrame(static_cast<double>(nanoseconds) * 1e-9))
-               : notRunning();
+    return surface != nullptr ? answer(surface->drawFrame(static_cast<double>(nanoseconds) * 1e-9))
+                              : notRunning();
 }
 
 JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativePointer(
@@ -123,17 +123,18 @@ JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativePointer(
         engine::log("Android: pointer event %d ignored", static_cast<int>(event));
         return answer(surface->frames());
     }
-    return answer(surface->pointer(static_cast<AndroidSurfaceLoop::Pointer>(event), pointerId, x, y));
+    return answer(
+        surface->pointer(static_cast<AndroidSurfaceLoop::Pointer>(event), pointerId, x, y));
 }
 
 JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativePause(JNIEnv* /*env*/,
-                                                                          jclass /*type*/) {
+                                                                           jclass /*type*/) {
     AndroidSurfaceLoop* surface = loop();
     return surface != nullptr ? answer(surface->pause()) : notRunning();
 }
 
 JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeResume(JNIEnv* /*env*/,
-                                                                           jclass /*type*/) {
+                                                                            jclass /*type*/) {
     AndroidSurfaceLoop* surface = loop();
     return surface != nullptr ? answer(surface->resume()) : notRunning();
 }
@@ -141,7 +142,7 @@ JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeResume(JNIE
 // After a host call run on the GL thread (the back key, closing), which may have changed what
 // moves or ended the game.
 JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeFrames(JNIEnv* /*env*/,
-                                                                           jclass /*type*/) {
+                                                                            jclass /*type*/) {
     AndroidSurfaceLoop* surface = loop();
     return surface != nullptr ? answer(surface->frames()) : notRunning();
 }

@@ -49,9 +49,9 @@ class AndroidSurface : public ::testing::Test {
         const std::string resources = engine::FileUtils::defaultResourcesFolder();
         HostBridge::install(DesktopHost::create(resources, LanguageChoice::Language::english));
         dataFolder = std::filesystem::temp_directory_path() /
-                     ("reversi-android-" + std::to_string(::testing::UnitTest::GetInstance()
-                                                               ->random_seed()) +
-                      "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+                     ("reversi-android-" +
+                      std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                      ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(dataFolder);
         jstring data = java->NewStringUTF(dataFolder.string().c_str());
         jstring folder = java->NewStringUTF(resources.c_str());
