@@ -7,8 +7,27 @@
 #include "engine/runtime/Director.h"
 #include "engine/base/Log.h"
 
+namespace {
+
+void applySoundSetting() {
+    engine::AudioEngine::getInstance()->setMuted(!PlatformCalls::isSoundOn());
+}
+
+}  // namespace
+
+GameApplication::~GameApplication() {
+    if (soundListener_ != 0) {
+        PlatformCalls::removeSettingsListener(soundListener_);
+    }
+}
+
 bool GameApplication::applicationDidFinishLaunching() {
     engine::Director* director = engine::Director::getInstance();
+
+    applySoundSetting();
+    if (soundListener_ == 0) {
+        soundListener_ = PlatformCalls::addSettingsListener(applySoundSetting);
+    }
 
     // The engine has made its window (or off-screen frame) before it launches the game.
     const engine::Size frame = emulatedFrame_.value_or(director->getFrameSize());
@@ -18,6 +37,8 @@ bool GameApplication::applicationDidFinishLaunching() {
     const engine::Size design = General::designResolutionFor(frame.width, frame.height);
     director->setDesignResolutionSize(design.width, design.height,
                                       engine::ResolutionPolicy::showAll);
+    // The scenes' backgrounds go on into the bars of a screen of another shape.
+    director->setFullBleed(true);
 
     General::windowSize = director->getWinSize();
     General::centerPoint = {General::windowSize.width * 0.5f, General::windowSize.height * 0.5f};

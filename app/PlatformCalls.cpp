@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <memory>
 
 #include "core/CpuLevels.h"
 #include "core/MoveByte.h"
@@ -19,6 +20,10 @@ constexpr std::string_view classicThemeKey = "classicTheme";
 constexpr std::string_view cpuDataKey = "cpuData";
 constexpr std::string_view profyDataKey = "profyData";
 constexpr std::string_view twoPlayersDataKey = "twolayersData";
+constexpr std::string_view soundOnKey = "soundOn";
+constexpr std::string_view fastPaceKey = "fastPace";
+constexpr std::string_view moveHintsKey = "moveHints";
+constexpr std::string_view lastMoveMarkKey = "lastMoveMark";
 
 engine::SettingsStore* installedStore = nullptr;
 
@@ -44,6 +49,37 @@ engine::SettingsStore* storeForWriting(std::string_view key) {
                 "\" and later values are not saved");
     }
     return installedStore;
+}
+
+// Kept for the whole process, never destroyed: the menu and the game scene live until the
+// program's statics go, and remove their listeners from their destructors then.
+std::map<PlatformCalls::SettingsListenerId, std::function<void()>>& settingsListeners() {
+    static auto* listeners =
+        std::make_unique<std::map<PlatformCalls::SettingsListenerId, std::function<void()>>>()
+            .release();
+    return *listeners;
+}
+
+bool readFlag(std::string_view key, bool absent) {
+    return installedStore != nullptr ? installedStore->getBoolForKey(key, absent) : absent;
+}
+
+// Stores a setting of the settings page and tells the listeners when its value changed.
+void writeFlag(std::string_view key, bool absent, bool value) {
+    if (readFlag(key, absent) == value) {
+        return;
+    }
+    if (engine::SettingsStore* store = storeForWriting(key)) {
+        store->setBoolForKey(key, value);
+        store->flush();
+    }
+    // Copies: a listener may add or remove listeners while it is told.
+    const auto listeners = settingsListeners();
+    for (const auto& [id, listener] : listeners) {
+        if (listener) {
+            listener();
+        }
+    }
 }
 
 // Records whose last write failed, whole, by key; they stand in for the stored ones.
@@ -188,6 +224,41 @@ void PlatformCalls::setClassicSkin(bool classic) {
         store->setBoolForKey(classicThemeKey, classic);
         store->flush();
     }
+}
+
+bool PlatformCalls::isSoundOn() {
+    return readFlag(soundOnKey, true);
+}
+void PlatformCalls::setSoundOn(bool on) {
+    writeFlag(soundOnKey, true, on);
+}
+bool PlatformCalls::isFastPace() {
+    return readFlag(fastPaceKey, false);
+}
+void PlatformCalls::setFastPace(bool fast) {
+    writeFlag(fastPaceKey, false, fast);
+}
+bool PlatformCalls::areMoveHintsShown() {
+    return readFlag(moveHintsKey, true);
+}
+void PlatformCalls::setMoveHintsShown(bool shown) {
+    writeFlag(moveHintsKey, true, shown);
+}
+bool PlatformCalls::isLastMoveMarkShown() {
+    return readFlag(lastMoveMarkKey, true);
+}
+void PlatformCalls::setLastMoveMarkShown(bool shown) {
+    writeFlag(lastMoveMarkKey, true, shown);
+}
+
+PlatformCalls::SettingsListenerId PlatformCalls::addSettingsListener(
+    std::function<void()> listener) {
+    static SettingsListenerId lastId = 0;
+    settingsListeners().emplace(++lastId, std::move(listener));
+    return lastId;
+}
+void PlatformCalls::removeSettingsListener(SettingsListenerId id) {
+    settingsListeners().erase(id);
 }
 
 void PlatformCalls::addCpuData(char move) {

@@ -21,6 +21,27 @@ class PlatformCalls {
     static bool isClassicSkin();  // false (the modern theme) when absent
     static void setClassicSkin(bool classic);
 
+    // The player's settings page. Each is its own key; a store written before they existed
+    // reads the default.
+    static bool isSoundOn();  // "soundOn", true when absent
+    static void setSoundOn(bool on);
+    static bool isFastPace();  // "fastPace", false (the normal pace) when absent
+    static void setFastPace(bool fast);
+    static bool areMoveHintsShown();  // "moveHints", true when absent
+    static void setMoveHintsShown(bool shown);
+    static bool isLastMoveMarkShown();  // "lastMoveMark", true when absent
+    static void setLastMoveMarkShown(bool shown);
+
+    // Told after any of the four settings above changes value (a write of the value already
+    // stored tells nobody), once the new value is stored, so a listener reads it through the
+    // getters. Several listeners may listen at once: the application keeps one for the sound,
+    // a running scene that shows a setting's effect keeps one for its lifetime and removes it
+    // in its destructor. A scene that only reads settings when it starts needs none.
+    using SettingsListenerId = int;
+    static SettingsListenerId addSettingsListener(std::function<void()> listener);
+    // An unknown id is ignored; safe at any time, also while the program's statics go.
+    static void removeSettingsListener(SettingsListenerId id);
+
     // Saved games: one record of move bytes per mode. A stored record that no legal game
     // could have written is set aside under "<key>.damaged" with a log line, and reads as "".
     static void addCpuData(char move);

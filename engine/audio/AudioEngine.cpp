@@ -111,15 +111,17 @@ unsigned AudioEngine::playEffect(const std::string& fileName, bool loop, float p
     pan = std::isfinite(pan) ? std::fmin(1.0f, std::fmax(-1.0f, pan)) : 0.0f;
     gain = std::isfinite(gain) ? std::fmin(1.0f, std::fmax(0.0f, gain)) : 1.0f;
 
+    const unsigned id = nextId_++;
+    if (nextId_ == 0) {
+        nextId_ = 1;
+    }
+    if (muted_) {
+        return id;
+    }
     played_.push_back({fileName, pitch, pan, gain, loop});
     if (played_.size() > recordedEffectLimit) {
         played_.erase(played_.begin(), played_.begin() + static_cast<std::ptrdiff_t>(
                                                              played_.size() - recordedEffectLimit));
-    }
-
-    const unsigned id = nextId_++;
-    if (nextId_ == 0) {
-        nextId_ = 1;
     }
     AudioBackend* audio = Engine::audioBackend();
     if (audio == nullptr || !audio->isOpen()) {
@@ -178,7 +180,18 @@ void AudioEngine::resumeAllEffects() {
     }
 }
 
+void AudioEngine::setMuted(bool muted) {
+    if (muted && !muted_) {
+        stopAllEffects();
+        stopBackgroundMusic();
+    }
+    muted_ = muted;
+}
+
 bool AudioEngine::playBackgroundMusic(const std::string& fileName, bool loop) {
+    if (muted_) {
+        return true;
+    }
     std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
     if (path.empty()) {
         log("AudioEngine: music '%s' not found", fileName.c_str());

@@ -34,6 +34,12 @@ class AudioEngine {
     void pauseAllEffects();
     void resumeAllEffects();
 
+    // While muted nothing is heard: effects and music asked for are neither started nor
+    // recorded (an effect still gets an id, so callers carry on as usual), and muting stops
+    // what plays. Samples stay loaded, so unmuting costs nothing.
+    void setMuted(bool muted);
+    bool isMuted() const { return muted_; }
+
     bool playBackgroundMusic(const std::string& fileName, bool loop = true);
     void stopBackgroundMusic();
     void pauseBackgroundMusic();
@@ -69,6 +75,7 @@ class AudioEngine {
     std::map<unsigned, Playing> playing_;
     unsigned nextId_ = 1;
     std::vector<PlayedEffect> played_;
+    bool muted_ = false;
 };
 
 }  // namespace engine

@@ -152,6 +152,30 @@ PixelRect Director::getViewportInPixels() const {
     return rect;
 }
 
+void Director::setFullBleed(bool on) {
+    if (fullBleed_ != on) {
+        fullBleed_ = on;
+        wholeRedrawRequested_ = true;
+        redrawRequested_ = true;
+    }
+}
+
+Rect Director::getFrameRectInDesign() const {
+    const Size frame = getFrameSize();
+    const float scale = getContentScale();
+    const Vec2 low = convertPixelToDesign({0.0f, frame.height});
+    return {low, Size(frame.width / scale, frame.height / scale)};
+}
+
+PixelRect Director::getDrawnAreaInPixels() const {
+    if (!fullBleed_) {
+        return getViewportInPixels();
+    }
+    const Size frame = getFrameSize();
+    return {0, 0, static_cast<int>(std::ceil(frame.width - 0.001f)),
+            static_cast<int>(std::ceil(frame.height - 0.001f))};
+}
+
 Vec2 Director::convertPixelToDesign(Vec2 pixel) const {
     Size frame = getFrameSize();
     Size design = getDesignResolutionSize();
@@ -328,7 +352,8 @@ void Director::render() {
     }
     Renderer& renderer = *slot.renderer;
     device->setTarget(0);
-    PixelRect viewport = getViewportInPixels();
+    // With full bleed the bars are drawn as part of the scene.
+    PixelRect viewport = getDrawnAreaInPixels();
     if (!outgoingScene_) {
         if (runningScene_) {
             drawScene(renderer, runningScene_.get());

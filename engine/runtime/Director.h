@@ -60,6 +60,16 @@ class Director {
     float getContentScale() const;
     // Where the design area lies in the frame (pixels, origin top-left).
     PixelRect getViewportInPixels() const;
+    // Full bleed: the scene is drawn over the whole frame, into the bars around the design
+    // area too, so that backgrounds laid out to cover getFrameRectInDesign() continue there.
+    // Touches that begin on the bars still reach no listener. Off by default: the bars are
+    // black.
+    void setFullBleed(bool on);
+    bool isFullBleed() const { return fullBleed_; }
+    // The whole frame in design points: the design area and the bars around it.
+    Rect getFrameRectInDesign() const;
+    // What a frame draws: the whole frame with full bleed, else the viewport.
+    PixelRect getDrawnAreaInPixels() const;
     Vec2 convertPixelToDesign(Vec2 pixel) const;
     Vec2 convertDesignToPixel(Vec2 design) const;
 
@@ -153,6 +163,7 @@ class Director {
     bool depthTest_ = false;
     bool redrawRequested_ = false;
     bool redrawsOnlyChanges_ = true;
+    bool fullBleed_ = false;
     bool wholeRedrawRequested_ = true;
     long long lastDrawnPixels_ = 0;
     bool frameClockTime_ = false;

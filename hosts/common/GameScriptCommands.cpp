@@ -264,6 +264,15 @@ void menuControls(JsonWriter& json, const MainMenu* menu) {
     button(json, "back", menu->backButton());
     button(json, "classicTheme", menu->classicThemeButton());
     button(json, "modernTheme", menu->modernThemeButton());
+    button(json, "gear", menu->settingsButton());
+    // The settings page's rows, top to bottom: sound, pace, hints, last-move mark, theme.
+    json.key("settings").beginArray();
+    for (std::size_t i = 0; i < SettingsPage::rowCount; ++i) {
+        const SettingsPage* page = menu->settingsPage();
+        buttonValue(json,
+                    page != nullptr ? page->rowButton(static_cast<SettingsPage::Row>(i)) : nullptr);
+    }
+    json.endArray();
     json.endObject();
 }
 
@@ -271,6 +280,12 @@ void store(JsonWriter& json) {
     json.key("store").beginObject();
     json.key("cpuLevel").value(PlatformCalls::getCpuLevel());
     json.key("classicTheme").value(PlatformCalls::isClassicSkin());
+    json.key("settings").beginObject();
+    json.key("sound").value(PlatformCalls::isSoundOn());
+    json.key("pace").value(PlatformCalls::isFastPace() ? "fast" : "normal");
+    json.key("hints").value(PlatformCalls::areMoveHintsShown());
+    json.key("lastMoveMark").value(PlatformCalls::isLastMoveMarkShown());
+    json.endObject();
     json.key("cpuData").value(JsonWriter::hex(PlatformCalls::getCpuData()));
     json.key("profyData").value(JsonWriter::hex(PlatformCalls::getProfyData()));
     json.key("twolayersData").value(JsonWriter::hex(PlatformCalls::getTwoPlayersData()));

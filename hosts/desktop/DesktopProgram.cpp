@@ -44,6 +44,22 @@ void returnLargeBuffersToTheSystem() {
 #endif
 }
 
+// The settings given on the command line, stored before the game reads them.
+void storeSettings(const DesktopProgramOptions& options) {
+    if (options.soundOn) {
+        PlatformCalls::setSoundOn(*options.soundOn);
+    }
+    if (options.fastPace) {
+        PlatformCalls::setFastPace(*options.fastPace);
+    }
+    if (options.moveHints) {
+        PlatformCalls::setMoveHintsShown(*options.moveHints);
+    }
+    if (options.lastMoveMark) {
+        PlatformCalls::setLastMoveMarkShown(*options.lastMoveMark);
+    }
+}
+
 // What the game stands on for one run; taken down again in reverse order.
 class ProgramSetUp {
   public:
@@ -66,6 +82,7 @@ class ProgramSetUp {
                 dataDir, [](const std::string& line) { engine::log("%s", line.c_str()); }));
         }
         PlatformCalls::setStore(&engine::Engine::settings());
+        storeSettings(options);
 
         MainMenu::connectToApplication();
 

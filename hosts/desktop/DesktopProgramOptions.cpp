@@ -64,9 +64,11 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                 argument = argument.substr(0, equals);
             }
         }
-        const bool takesValue = argument == "--frame-size" || argument == "--lang" ||
-                                argument == "--data-dir" || argument == "--seed" ||
-                                argument == "--script" || argument == "--renderer";
+        const bool takesValue =
+            argument == "--frame-size" || argument == "--lang" || argument == "--data-dir" ||
+            argument == "--seed" || argument == "--script" || argument == "--sound" ||
+            argument == "--pace" || argument == "--hints" || argument == "--last-move-mark" ||
+            argument == "--renderer";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
@@ -132,6 +134,22 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                 fail("--renderer wants software or gles2, not " + quoted(value));
             }
             rendererGiven = true;
+        } else if (argument == "--pace") {
+            if (value == "normal" || value == "fast") {
+                options.fastPace = value == "fast";
+            } else {
+                fail("--pace wants normal or fast, not " + quoted(value));
+            }
+        } else if (argument == "--sound" || argument == "--hints" ||
+                   argument == "--last-move-mark") {
+            std::optional<bool>& setting = argument == "--sound"   ? options.soundOn
+                                           : argument == "--hints" ? options.moveHints
+                                                                   : options.lastMoveMark;
+            if (value == "on" || value == "off") {
+                setting = value == "on";
+            } else {
+                fail(std::string(argument) + " wants on or off, not " + quoted(value));
+            }
         } else if (argument == "--script") {
             if (value.empty()) {
                 fail("--script needs a file, or - for standard input");
@@ -164,11 +182,14 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            name +
            " [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]\n"
            "  " +
+           std::string(name.size(), ' ') +
+           " [SETTINGS]\n"
+           "  " +
            name +
            " --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            [--seed N] [--renderer software|gles2] --script FILE|-\n"
+           "            [--seed N] [--renderer software|gles2] [SETTINGS] --script FILE|-\n"
            "  " +
            name +
            " --help\n"
@@ -189,6 +210,13 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "                    what draws a headless run's frames: SDL's software renderer\n"
            "                    (default) or OpenGL ES 2 on an off-screen EGL context\n"
            "  --help            show this text\n"
+           "\n"
+           "SETTINGS, stored as the settings page (the gear of the main menu) stores them:\n"
+           "  --sound on|off            sound effects\n"
+           "  --pace normal|fast        fast plays every turn's pauses and flips in about half\n"
+           "                            the time\n"
+           "  --hints on|off            the legal moves shown on the board\n"
+           "  --last-move-mark on|off   the mark on the disc placed last\n"
            "\n"
            "Script commands (one per line, points of the design resolution, origin bottom-left):\n"
            "  wait SECONDS, frames N, tap X Y, click X Y (down and up in one frame), down X Y,\n"

@@ -9,9 +9,12 @@
 
 // The command line of the `reversi` program.
 //
-//     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
+//     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N] [SETTINGS]
 //     reversi --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
-//             [--renderer software|gles2] --script FILE|-
+//             [--renderer software|gles2] [SETTINGS] --script FILE|-
+//
+// SETTINGS are the settings page's: --sound on|off, --pace normal|fast, --hints on|off,
+// --last-move-mark on|off.
 //     reversi --help
 struct DesktopProgramOptions {
     struct FrameSize {
@@ -28,6 +31,12 @@ struct DesktopProgramOptions {
     std::optional<std::filesystem::path> dataDir;
     // Installs a seeded source of coin flips so that a run repeats exactly.
     std::optional<std::uint64_t> seed;
+    // The settings page's values to store before the game starts, as a player setting them
+    // there would; absent ones stay as stored.
+    std::optional<bool> soundOn;
+    std::optional<bool> fastPace;
+    std::optional<bool> moveHints;
+    std::optional<bool> lastMoveMark;
     // The script of a headless run; "-" reads standard input as lines arrive.
     std::optional<std::string> script;
     // What draws the frames of a headless run: SDL's software renderer, or the OpenGL ES 2

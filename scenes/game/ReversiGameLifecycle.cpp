@@ -169,6 +169,13 @@ void ReversiGame::onEnter() {
             }
         }
     }
+    // The lesson's hints fill the space under its board: its Menu stands in the corner below
+    // them, the other modes' where the theme puts it.
+    if (menuCaption_ && menuButton_) {
+        const float home = centreY_ - (skin_ == skin_classic ? 343.0f : 345.0f);
+        menuCaption_->setPositionY(lesson ? 44.0f : home);
+        menuButton_->setPosition(menuCaption_->getPosition());
+    }
 
     GameCenter::startReversiGame();
     refreshPanelCaptions();

@@ -278,8 +278,7 @@ void ReversiGame::fadeIn() {
         fadeFromClear(node);
     }
     if (mode == reversi_lesson) {
-        // A lesson is left through its own end window: no menu and no undo.
-        menuCaption_->stopAllActions();
+        // Nothing of a lesson is undone; it is left through Menu or its end window.
         undoCaption_->stopAllActions();
     }
     // The spin of a pending move keeps running; only the indicator's opacity fades.

@@ -10,6 +10,8 @@
 #include "engine/actions/ActionSteps.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
+#include "scenes/menu/MainMenu.h"
+#include "scenes/shared/FullBleed.h"
 
 namespace {
 
@@ -72,16 +74,13 @@ void ReversiGame::applySkin(int newSkin) {
     engine::SpriteFrameCache::getInstance()->addSpriteFramesWithFile(
         classic ? "reversi_classic_1_atlas.plist" : "reversi_modern_1_atlas.plist");
 
-    windowDimmer_ = engine::LayerColor::create(engine::Color4B{0, 0, 0, 255}, windowWidth_ + 500,
-                                               windowHeight_ + 500);
-    windowDimmer_->setPosition(-250.0f, -250.0f);
+    // The dimmer and the cover lie over the bars of a taller or wider screen too.
+    windowDimmer_ = full_bleed::colourLayer(engine::Color4B{0, 0, 0, 255});
     windowDimmer_->setOpacity(0);
     addChild(windowDimmer_, 4);
 
     if (!classic) {
-        modernCover_ = engine::LayerColor::create(engine::Color4B{255, 255, 255, 255},
-                                                  windowWidth_ + 500, windowHeight_ + 500);
-        modernCover_->setPosition(-250.0f, -250.0f);
+        modernCover_ = full_bleed::colourLayer(engine::Color4B{255, 255, 255, 255});
         modernCover_->setOpacity(0);
         addChild(modernCover_, 4);
     } else if (!blackToWhiteAnimation_ || !whiteToBlackAnimation_) {
@@ -145,6 +144,12 @@ void ReversiGame::buildClassicSkin() {
     };
     classicBackground_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 1);
     classicCover_ = place(engine::Sprite::create("classic_fon.png"), cx, cy, 4);
+    // The felt goes on into the bars of a taller or wider screen.
+    for (engine::Sprite* felt : {classicBackground_.get(), classicCover_.get()}) {
+        if (felt != nullptr) {
+            full_bleed::cover(*felt);
+        }
+    }
     boardPicture_ = place(frameSprite("classic_gamefield.png"), cx, cy, 2);
     // The light is laid over the held window button; under the window (z-order 6) it could
     // never be seen.
@@ -215,9 +220,9 @@ void ReversiGame::buildModernSkin() {
         }
         return sprite;
     };
-    modernBackground_ = engine::LayerColor::create(engine::Color4B{255, 255, 255, 255},
-                                                   windowWidth_, windowHeight_ + 50);
-    modernBackground_->setPosition(0.0f, 0.0f);
+    // The white page covers the bars of a taller or wider screen, and the 50 points the scene
+    // is moved down in every mode but the lesson.
+    modernBackground_ = full_bleed::colourLayer(engine::Color4B{255, 255, 255, 255});
     addChild(modernBackground_, 0);
     boardPicture_ = place(frameSprite("modern_gamefield.png"), cx, cy, 1);
     lessonFinger_ = place(frameSprite("modern_finger.png"), cx, cy, 4);
@@ -294,7 +299,16 @@ void ReversiGame::buildSkinButtons() {
     menuButton_ = makeButton(menuCaption_.get());
     if (menuButton_) {
         menuButton_->setPosition(menuCaption_->getPosition());
-        menuButton_->setEndedAction([this](engine::Node*) { menuPressed(false); });
+        menuButton_->setEndedAction([this](engine::Node*) {
+            // A lesson keeps nothing: it is left as its end window leaves it, a window that is
+            // open (the colour choice) closing quietly under the caption's one tap.
+            if (MainMenu::getReversiLocation() == reversi_lesson && windowIsOpen()) {
+                MainMenu::playTapSound();
+                menuPressed(true);
+            } else {
+                menuPressed(false);
+            }
+        });
         menuButton_->setStatus(false);
         addChild(menuButton_, 1, menuButtonTag);
     }

@@ -132,8 +132,7 @@ void ReversiGame::quickCloseWindow(TouchableSprite* window) {
 
 void ReversiGame::setPanelButtons(bool menuOn, bool undoOn) {
     if (menuButton_) {
-        // A lesson is left only through its end window.
-        menuButton_->setStatus(menuOn && MainMenu::getReversiLocation() != reversi_lesson);
+        menuButton_->setStatus(menuOn);
     }
     if (undoButton_) {
         undoButton_->setStatus(undoOn);

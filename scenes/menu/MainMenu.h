@@ -15,6 +15,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/input/Touch.h"
 #include "scenes/menu/ReversiGameMode.h"
+#include "scenes/menu/SettingsPage.h"
 #include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
@@ -35,6 +36,7 @@ class MainMenu : public engine::Layer {
     static constexpr int menu_main = 0;
     static constexpr int menu_matches = 2;
     static constexpr int menu_themes = 3;
+    static constexpr int menu_settings = 4;
 
     // Theme values of currentSkin.
     static constexpr int skin_modern = 0;
@@ -107,6 +109,10 @@ class MainMenu : public engine::Layer {
     void internetGamePressed();
     void menuPressed();
     void extrasPressed();
+    // The gear of the main page: opens the settings page.
+    void settingsPressed();
+    // The theme row of the settings page: the theme page, with the back control where it is.
+    void openThemesFromSettings();
     void gameCenterPressed();
     void aboutPressed();
     void facebookPressed();
@@ -185,6 +191,8 @@ class MainMenu : public engine::Layer {
     TouchableSprite* modernThemeButton() const { return modernThemeButton_.get(); }
     TouchableSprite* upperDisc() const { return upperDisc_.get(); }
     TouchableSprite* lowerDisc() const { return lowerDisc_.get(); }
+    TouchableSprite* settingsButton() const { return settingsButton_.get(); }
+    SettingsPage* settingsPage() const { return settingsPage_.get(); }
     engine::LayerColor* dimLayer() const { return dimLayer_.get(); }
     TouchableSprite* messageWindow() const { return messageWindow_.window(); }
     engine::Label* windowTitle() const { return messageWindow_.title(); }
@@ -223,6 +231,7 @@ class MainMenu : public engine::Layer {
     void makeItemButtons(Theme theme);
     void makeBottomPanel(Theme theme);
     void makeThemeButtons(Theme theme);
+    void makeSettingsControls(Theme theme);
     void placeCaptions();
     void styleKeptLabels(Theme theme);
     void makeClassicExtras();
@@ -232,8 +241,6 @@ class MainMenu : public engine::Layer {
     // The partner of item i that fades with its label: the classic button or the modern
     // separator.
     engine::Node* itemPartner(std::size_t index) const;
-    // The text key of item `index` in the theme in use.
-    static std::string itemTextKey(std::size_t index);
 
     // Pages.
     engine::Vec2 backPositionOnThemePage() const;
@@ -244,6 +251,7 @@ class MainMenu : public engine::Layer {
     void placeTitle(float fontSize, float above);
     void startDiscFlips(bool fadeIn);
     void fadeThemePage(bool in);
+    void fadeSettingsPage(bool in);
 
     // Theme switch.
     void buildThemePreview(Theme target, engine::Vec2 pictureCentre, engine::Size pictureSize);
@@ -285,6 +293,8 @@ class MainMenu : public engine::Layer {
     engine::RefPtr<TouchableSprite> modernThemeButton_;
     std::vector<engine::RefPtr<engine::Sprite>> itemSeparators_;
     engine::RefPtr<engine::Sprite> themePageSeparator_;
+    engine::RefPtr<TouchableSprite> settingsButton_;
+    engine::RefPtr<SettingsPage> settingsPage_;
 
     engine::RefPtr<engine::LayerColor> modernBackground_;
     engine::RefPtr<engine::Sprite> classicBackground_;

@@ -73,8 +73,9 @@ void MainMenu::menuPressed() {
             RollMenu::sharedInstance()->createNewGame(false);
             break;
         case menu_themes:
+        case menu_settings:
             PlatformCalls::showFlurry();
-            setPreviousLocation(menu_themes);
+            setPreviousLocation(getCurrentLocation());
             setCurrentLocation(menu_main);
             fadeOutInLabels(0);
             break;
@@ -117,6 +118,17 @@ void MainMenu::extrasPressed() {
     playTapSound();
     if (getCurrentLocation() == menu_main) {
         setCurrentLocation(menu_themes);
+        fadeOutLabels();
+    }
+}
+
+void MainMenu::settingsPressed() {
+    if (ignoresItemPress()) {
+        return;
+    }
+    playTapSound();
+    if (getCurrentLocation() == menu_main) {
+        setCurrentLocation(menu_settings);
         fadeOutLabels();
     }
 }

@@ -31,6 +31,9 @@ void MainMenu::lockButtons() {
     for (const auto& button : menuButtons_) {
         button->setStatus(false);
     }
+    if (settingsPage_) {
+        settingsPage_->setEnabled(false);
+    }
 }
 
 void MainMenu::unlockButtons() {
@@ -44,8 +47,17 @@ void MainMenu::pressentInMenu() {
     if (location != menu_matches) {
         unlockButtons();
     }
-    if (location == menu_themes && backButton_) {
+    if ((location == menu_themes || location == menu_settings) && backButton_) {
         backButton_->setStatus(true);
+    }
+    if (location == menu_settings) {
+        // The modern items stay live under the rows as invisible touch areas: here they rest.
+        for (std::size_t i = 0; i < menuLabels_.size() && i < menuButtons_.size(); ++i) {
+            menuButtons_[i]->setStatus(false);
+        }
+        if (settingsPage_) {
+            settingsPage_->setEnabled(true);
+        }
     }
     if (location == menu_matches && leaderboardButton_) {
         leaderboardButton_->setStatus(true);
@@ -140,16 +152,19 @@ void MainMenu::changeMenuLabels() {
             }
             placeTitle(120, 68);
             for (std::size_t i = 0; i < menuLabels_.size(); ++i) {
-                menuLabels_[i]->setString(Localization::getString(itemTextKey(i)));
+                menuLabels_[i]->setString(
+                    Localization::getString("MENU_BUTTON_" + std::to_string(i + 1)));
             }
             break;
         }
         case menu_themes:
+        case menu_settings:
             if (backLabel_) {
                 backLabel_->setString(Localization::getString("EXTRAS_BUTTON_5"));
             }
             if (titleLabel_) {
-                titleLabel_->setString(Localization::getString("EXTRAS_BUTTON_1"));
+                titleLabel_->setString(Localization::getString(
+                    getCurrentLocation() == menu_themes ? "EXTRAS_BUTTON_1" : "SETTINGS_TITLE"));
             }
             placeTitle(classic ? 110 : 120, classic ? 69 : 58);
             break;
@@ -182,6 +197,43 @@ void MainMenu::fadeThemePage(bool in) {
     }
 }
 
+void MainMenu::fadeSettingsPage(bool in) {
+    if (settingsPage_) {
+        if (in) {
+            settingsPage_->fadeTo(255, fadeTime, fadeTime);
+        } else {
+            settingsPage_->fadeTo(0, fadeTime);
+        }
+    }
+    // The modern back control is underlined here as on the theme page.
+    if (in) {
+        run(themePageSeparator_.get(),
+            sequence({delay(fadeTime), engine::steps::fadeIn(fadeTime)}));
+    } else {
+        run(themePageSeparator_.get(), engine::steps::fadeOut(fadeTime));
+    }
+}
+
+void MainMenu::openThemesFromSettings() {
+    if (ignoresItemPress() || getCurrentLocation() != menu_settings) {
+        return;
+    }
+    playTapSound();
+    lockButtons();
+    setPreviousLocation(menu_settings);
+    setCurrentLocation(menu_themes);
+    // The back control and its underline stay (the underline's fade-in keeps it as it is):
+    // both pages have them in the same place.
+    if (settingsPage_) {
+        settingsPage_->fadeTo(0, fadeTime);
+    }
+    run(titleLabel_.get(),
+        sequence({engine::steps::fadeOut(fadeTime), engine::steps::fadeIn(fadeTime)}));
+    fadeThemePage(true);
+    runAction(sequence({delay(fadeTime), call([this]() { changeMenuLabels(); }), delay(fadeTime),
+                        call([this]() { pressentInMenu(); })}));
+}
+
 void MainMenu::fadeOutLabels() {
     const bool classic = getCurrentSkin() == skin_classic;
     const int location = getCurrentLocation();
@@ -191,8 +243,9 @@ void MainMenu::fadeOutLabels() {
         run(menuLabels_[i].get(), engine::steps::fadeOut(fadeTime));
         run(itemPartner(i), engine::steps::fadeOut(fadeTime));
     }
+    run(settingsButton_.get(), engine::steps::fadeOut(fadeTime));
     // The title fades out and, on a page of its own, comes back with that page's text.
-    if (location == menu_themes) {
+    if (location == menu_themes || location == menu_settings) {
         run(titleLabel_.get(),
             sequence({engine::steps::fadeOut(fadeTime), engine::steps::fadeIn(fadeTime)}));
     } else if (location == menu_matches) {
@@ -220,7 +273,8 @@ void MainMenu::fadeOutLabels() {
                 run(header_.get(), engine::steps::fadeOut(fadeTime));
             }
             break;
-        case menu_themes: {
+        case menu_themes:
+        case menu_settings: {
             const engine::Vec2 back = layerPointInPanel(backPositionOnThemePage());
             run(backLabel_.get(), sequence({delay(fadeTime), place(back), opacityNow(0),
                                             engine::steps::fadeIn(fadeTime)}));
@@ -230,7 +284,11 @@ void MainMenu::fadeOutLabels() {
             } else {
                 run(backButton_.get(), sequence({delay(fadeTime), place(back)}));
             }
-            fadeThemePage(true);
+            if (location == menu_themes) {
+                fadeThemePage(true);
+            } else {
+                fadeSettingsPage(true);
+            }
             break;
         }
         case menu_matches: {
@@ -277,6 +335,7 @@ void MainMenu::fadeOutInLabels(float delaySeconds) {
         run(itemPartner(i), outAndBack());
     }
     run(titleLabel_.get(), outAndBack());
+    run(settingsButton_.get(), outAndBack());
     runAction(sequence({delay(delaySeconds + fadeTime), call([this]() { changeMenuLabels(); }),
                         delay(fadeTime), call([this]() { unlockButtons(); })}));
 
@@ -286,11 +345,15 @@ void MainMenu::fadeOutInLabels(float delaySeconds) {
         }
     }
 
-    if (getPreviousLocation() == menu_themes) {
+    if (getPreviousLocation() == menu_themes || getPreviousLocation() == menu_settings) {
         run(backLabel_.get(), sequence({engine::steps::fadeOut(fadeTime), delay(delaySeconds),
                                         call([this]() { restoreBackControls(); })}));
         run(backButton_.get(), engine::steps::fadeOut(fadeTime));
-        fadeThemePage(false);
+        if (getPreviousLocation() == menu_themes) {
+            fadeThemePage(false);
+        } else {
+            fadeSettingsPage(false);
+        }
     }
 }
 
@@ -302,6 +365,7 @@ void MainMenu::fadeInLabels() {
         run(itemPartner(i), engine::steps::fadeIn(fadeTime));
     }
     run(titleLabel_.get(), engine::steps::fadeIn(fadeTime));
+    run(settingsButton_.get(), engine::steps::fadeIn(fadeTime));
     runAction(sequence({delay(fadeTime), call([this]() { changeMenuLabels(); }), delay(fadeTime),
                         call([this]() { pressentInMenu(); })}));
     if (classic) {

@@ -1,4 +1,5 @@
 // The two looks of the menu: the labels kept across themes, and every widget a theme builds.
+#include <algorithm>
 #include <utility>
 
 #include "app/Localization.h"
@@ -12,6 +13,7 @@
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
+#include "scenes/shared/FullBleed.h"
 
 using namespace engine::steps;
 using menu_widgets::ButtonLook;
@@ -34,6 +36,8 @@ constexpr float modernItemTop = 108;
 constexpr float modernItemStep = 119;
 constexpr float classicItemTop = 82;
 constexpr float classicItemStep = 110;
+// The gear's centre from the top right corner of the screen.
+constexpr float gearInset = 64;
 
 }  // namespace
 
@@ -92,6 +96,7 @@ void MainMenu::buildSkin(Theme theme) {
     makeItemButtons(theme);
     makeBottomPanel(theme);
     makeThemeButtons(theme);
+    makeSettingsControls(theme);
     placeCaptions();
     styleKeptLabels(theme);
     if (classic) {
@@ -109,8 +114,7 @@ void MainMenu::buildSkin(Theme theme) {
 void MainMenu::showBackground(Theme theme) {
     if (theme == Theme::modern) {
         if (!modernBackground_) {
-            modernBackground_ = engine::LayerColor::create(
-                engine::Color4B(255, 255, 255, 255), winSize_.width + 500, winSize_.height + 500);
+            modernBackground_ = full_bleed::colourLayer(engine::Color4B(255, 255, 255, 255));
             if (modernBackground_) {
                 addChild(modernBackground_, -1, backgroundTag);
             }
@@ -118,7 +122,7 @@ void MainMenu::showBackground(Theme theme) {
         if (modernBackground_) {
             modernBackground_->setOpacity(255);
             modernBackground_->setLocalZOrder(-1);
-            modernBackground_->setPosition(-250, -250);
+            modernBackground_->setPosition(full_bleed::layerArea().origin);
         }
         if (classicBackground_) {
             classicBackground_->setOpacity(0);
@@ -133,8 +137,9 @@ void MainMenu::showBackground(Theme theme) {
         if (classicBackground_) {
             classicBackground_->setOpacity(255);
             classicBackground_->setLocalZOrder(-1);
-            classicBackground_->setScale(1.0f);
             classicBackground_->setPosition(winCenter_);
+            // The felt goes on into the bars of a taller or wider screen.
+            full_bleed::cover(*classicBackground_);
         }
         if (modernBackground_) {
             modernBackground_->setOpacity(0);
@@ -216,6 +221,8 @@ void MainMenu::removeChildrens() {
     modernThemeButton_ = nullptr;
     itemSeparators_.clear();
     themePageSeparator_ = nullptr;
+    settingsButton_ = nullptr;
+    settingsPage_ = nullptr;
     dimLayer_ = nullptr;
     themePreview_ = nullptr;
     bigButtonHighlight_ = nullptr;
@@ -226,10 +233,9 @@ void MainMenu::removeChildrens() {
 }
 
 void MainMenu::makeDimLayer() {
-    dimLayer_ = engine::LayerColor::create(engine::Color4B(0, 0, 0, 255), winSize_.width + 500,
-                                           winSize_.height + 500);
+    // Over the bars of a taller or wider screen too.
+    dimLayer_ = full_bleed::colourLayer(engine::Color4B(0, 0, 0, 255));
     if (dimLayer_) {
-        dimLayer_->setPosition(-250, -250);
         dimLayer_->setOpacity(0);
         addChild(dimLayer_, 4);
     }
@@ -249,8 +255,23 @@ void MainMenu::makeHeader(Theme theme) {
     if (!header_) {
         return;
     }
-    const float h = header_->getContentSize().height;
+    const engine::Size size = header_->getContentSize();
+    const float h = size.height;
     header_->setPosition(winCenter_.x, winCenter_.y + 215 + h / 2);
+    if (theme == Theme::modern) {
+        // The grey band goes on up into the bar over a tall screen, and fades with the header.
+        const engine::Rect screen = full_bleed::screen();
+        const float above = screen.getMaxY() - (winCenter_.y + 215 + h);
+        if (above > 0) {
+            engine::RefPtr<engine::LayerColor> band = engine::LayerColor::create(
+                engine::Color4B(0xf5, 0xf5, 0xf7, 255), screen.size.width, above + 1);
+            if (band) {
+                band->setPosition(screen.getMinX() - (winCenter_.x - size.width / 2), h - 1);
+                header_->addChild(band);
+                header_->setCascadeOpacityEnabled(true);
+            }
+        }
+    }
     menu_widgets::onTap(header_.get(), [this]() { aboutPressed(); });
     addChild(header_, 2);
 }
@@ -304,12 +325,8 @@ void MainMenu::makeItemButtons(Theme theme) {
                 menu_widgets::onTap(item.get(), [this]() { internetGamePressed(); });
                 break;
             default:
-                // The modern theme has no theme page of its own: its fourth item is the lesson.
-                if (classic) {
-                    menu_widgets::onTap(item.get(), [this]() { extrasPressed(); });
-                } else {
-                    menu_widgets::onTap(item.get(), [this]() { menuPressed(); });
-                }
+                // The lesson in both themes: the theme page is reached through the settings.
+                menu_widgets::onTap(item.get(), [this]() { menuPressed(); });
                 break;
         }
         addChild(item, 0);
@@ -336,8 +353,10 @@ void MainMenu::makeBottomPanel(Theme theme) {
         return;
     }
     const engine::Size panel = bottomPanel_->getContentSize();
-    // Just below the bottom edge of the screen until the match list pulls it up.
-    bottomPanel_->setPosition(winCenter_.x, -panel.height / 2);
+    // Just below the bottom edge of the screen (the bars under a tall one included) until the
+    // match list pulls it up.
+    bottomPanel_->setPosition(winCenter_.x,
+                              std::min(0.0f, full_bleed::screen().getMinY()) - panel.height / 2);
     addChild(bottomPanel_, 2);
 
     backLabel_ =
@@ -454,6 +473,38 @@ void MainMenu::makeThemeButtons(Theme theme) {
     }
 }
 
+void MainMenu::makeSettingsControls(Theme theme) {
+    const bool classic = theme == Theme::classic;
+    // Before the header, which lies under it and takes every touch over the title.
+    const char* gearPicture = classic ? "classic_gear.png" : "modern_gear.png";
+    // Lit by its own picture: the switch back reports the end of a press.
+    settingsButton_ = menu_widgets::button(
+        ButtonLook(gearPicture).lit(gearPicture).extraArea(40, 40).priority(3));
+    if (settingsButton_) {
+        settingsButton_->setPosition(winSize_.width - gearInset, winSize_.height - gearInset);
+        TouchableSprite* gear = settingsButton_.get();
+        // A picture, not a caption: it darkens while held, in both themes.
+        gear->setBeganAction([](engine::Node* node) { node->setColor({170, 170, 170}); });
+        gear->setCanceledAction(
+            [](engine::Node* node) { node->setColor(engine::Color3B::white()); });
+        menu_widgets::onTap(gear, [this]() { settingsPressed(); });
+        addChild(settingsButton_, 3);
+        menuButtons_.push_back(settingsButton_);
+    }
+
+    SettingsPage::Hooks hooks;
+    if (!classic) {
+        hooks.pressBegan = [this](engine::Node* name) { buttonTouchBegan(name); };
+        hooks.pressEnded = [this](engine::Node* name) { buttonTouchEnded(name); };
+    }
+    hooks.tapped = []() { playTapSound(); };
+    hooks.openThemes = [this]() { openThemesFromSettings(); };
+    settingsPage_ = SettingsPage::create(classic, winSize_, std::move(hooks));
+    if (settingsPage_) {
+        addChild(settingsPage_, 1);
+    }
+}
+
 void MainMenu::placeCaptions() {
     const bool classic = getCurrentSkin() == skin_classic;
     if (classicThemeButton_ && classicThemeLabel_) {
@@ -475,9 +526,6 @@ void MainMenu::styleKeptLabels(Theme theme) {
         for (const auto& item : menuLabels_) {
             menu_widgets::restyle(item.get(), ultraLight, 60, black);
         }
-        if (menuLabels_.size() == 4) {
-            menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
-        }
         return;
     }
     for (engine::Label* kept :
@@ -493,9 +541,6 @@ void MainMenu::styleKeptLabels(Theme theme) {
     for (const auto& item : menuLabels_) {
         item->stopAllActions();
         menu_widgets::restyle(item.get(), bold, 48, white);
-    }
-    if (menuLabels_.size() == 4) {
-        menuLabels_[3]->setString(Localization::getString(itemTextKey(3)));
     }
 }
 
@@ -568,6 +613,9 @@ void MainMenu::showThemePageOfNewSkin(Theme theme) {
     if (classic && header_) {
         header_->setOpacity(0);
     }
+    if (settingsButton_) {
+        settingsButton_->setOpacity(0);
+    }
 }
 
 void MainMenu::showMainPageOfNewSkin(Theme theme) {
@@ -620,15 +668,6 @@ void MainMenu::reskinOthers(Theme theme) {
             ReversiGame::setClassicSkin();
         }
     }
-}
-
-std::string MainMenu::itemTextKey(std::size_t index) {
-    // The classic fourth item opens the theme page, so it carries that page's name; in the
-    // modern theme it starts the lesson.
-    if (index == 3 && getCurrentSkin() == skin_classic) {
-        return "EXTRAS_BUTTON_1";
-    }
-    return "MENU_BUTTON_" + std::to_string(index + 1);
 }
 
 engine::Node* MainMenu::itemPartner(std::size_t index) const {

@@ -7,6 +7,7 @@
 #include "scenes/game/ReversiGame.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
+#include "scenes/shared/FullBleed.h"
 
 using namespace engine::steps;
 
@@ -52,10 +53,8 @@ void MainMenu::animateSwitchToModern() {
     }
     const engine::Vec2 picture = modernThemeButton_->getPosition();
     if (!modernBackground_) {
-        modernBackground_ = engine::LayerColor::create(engine::Color4B(255, 255, 255, 255),
-                                                       winSize_.width + 500, winSize_.height + 500);
+        modernBackground_ = full_bleed::colourLayer(engine::Color4B(255, 255, 255, 255));
         if (modernBackground_) {
-            modernBackground_->setPosition(-250, -250);
             modernBackground_->setOpacity(0);
             addChild(modernBackground_, -1, backgroundTag);
         }

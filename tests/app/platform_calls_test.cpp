@@ -104,6 +104,75 @@ TEST_F(PlatformCallsTest, EveryWriteIsFlushedAtOnceUnderItsKey) {
     EXPECT_TRUE(PlatformCalls::isClassicSkin());
 }
 
+// One row per setting of the settings page: its key, its value in a store that never had it,
+// and its calls.
+struct PlayerSetting {
+    const char* key;
+    bool absent;
+    bool (*get)();
+    void (*set)(bool);
+};
+
+const PlayerSetting playerSettings[] = {
+    {"soundOn", true, PlatformCalls::isSoundOn, PlatformCalls::setSoundOn},
+    {"fastPace", false, PlatformCalls::isFastPace, PlatformCalls::setFastPace},
+    {"moveHints", true, PlatformCalls::areMoveHintsShown, PlatformCalls::setMoveHintsShown},
+    {"lastMoveMark", true, PlatformCalls::isLastMoveMarkShown, PlatformCalls::setLastMoveMarkShown},
+};
+
+class PlayerSettingTest : public PlatformCallsTest,
+                          public ::testing::WithParamInterface<PlayerSetting> {};
+
+TEST_P(PlayerSettingTest, AbsentReadsTheDefaultAndAChangeIsStoredFlushedAndToldOnce) {
+    const PlayerSetting& setting = GetParam();
+    int told = 0;
+    bool valueWhenTold = setting.absent;
+    const auto id = PlatformCalls::addSettingsListener([&] {
+        ++told;
+        valueWhenTold = setting.get();
+    });
+    EXPECT_EQ(setting.get(), setting.absent);
+
+    setting.set(setting.absent);  // the value it already has: nothing to store or tell
+    EXPECT_EQ(told, 0);
+    setting.set(!setting.absent);
+    EXPECT_EQ(setting.get(), !setting.absent);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(valueWhenTold, !setting.absent);
+    EXPECT_EQ(store.integers.at(setting.key), setting.absent ? 0 : 1);
+    EXPECT_THAT(store.journal, ElementsAre("set " + std::string(setting.key), "flush"));
+
+    PlatformCalls::removeSettingsListener(id);
+    setting.set(setting.absent);
+    EXPECT_EQ(told, 1);
+    EXPECT_EQ(setting.get(), setting.absent);
+}
+
+TEST_P(PlayerSettingTest, AStoreFromBeforeTheSettingsKeepsItsValuesAndReadsTheDefault) {
+    store.integers = {{"cpuLevel", 3}, {"classicTheme", 1}};
+    EXPECT_EQ(GetParam().get(), GetParam().absent);
+    EXPECT_EQ(PlatformCalls::getCpuLevel(), 3);
+    EXPECT_TRUE(PlatformCalls::isClassicSkin());
+}
+
+INSTANTIATE_TEST_SUITE_P(EverySetting, PlayerSettingTest, ::testing::ValuesIn(playerSettings),
+                         [](const auto& row) { return std::string(row.param.key); });
+
+TEST_F(PlatformCallsTest, EveryListenerIsToldAndOneMayRemoveItselfWhileTold) {
+    std::vector<std::string> told;
+    PlatformCalls::SettingsListenerId first = 0;
+    first = PlatformCalls::addSettingsListener([&] {
+        told.push_back("first");
+        PlatformCalls::removeSettingsListener(first);
+    });
+    const auto second = PlatformCalls::addSettingsListener([&] { told.push_back("second"); });
+    PlatformCalls::setSoundOn(false);
+    PlatformCalls::setFastPace(true);
+    EXPECT_THAT(told, ElementsAre("first", "second", "second"));
+    PlatformCalls::removeSettingsListener(second);
+    PlatformCalls::removeSettingsListener(12345);  // unknown: ignored
+}
+
 TEST_F(PlatformCallsTest, RecordsGrowByOneByteAndKeepControlBytes) {
     // A whole game with the corner byte 0x08 and a pass 0x09 in it.
     const std::string game = records::nobodyCanMove;
@@ -270,6 +339,19 @@ TEST_F(PlatformCallsOnSqliteTest, UnsavedRecordsAreStoredWholeAtALaterTryAndACle
     EXPECT_FALSE(PlatformCalls::hasUnsavedRecords());
     EXPECT_EQ(store_->getStringForKey("profyData", "absent"), "");
     EXPECT_EQ(storedAfterRestart("cpuData"), "TSR");
+}
+
+TEST_F(PlatformCallsOnSqliteTest, PlayerSettingsSurviveARestart) {
+    for (const PlayerSetting& setting : playerSettings) {
+        setting.set(!setting.absent);
+    }
+    PlatformCalls::setStore(nullptr);
+    store_.reset();
+    store_ = open();
+    PlatformCalls::setStore(store_.get());
+    for (const PlayerSetting& setting : playerSettings) {
+        EXPECT_EQ(setting.get(), !setting.absent) << setting.key;
+    }
 }
 
 TEST(PlatformCallsDataDirectoryTest, OptionThenXdgThenHome) {

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/resources/Image.h"
 #include "engine/backend/sdl/SdlImageCodec.h"
@@ -152,5 +156,140 @@ INSTANTIATE_TEST_SUITE_P(DeviceFrames, BarTaps,
                                          DeviceFrame{"1080x2400", false},
                                          DeviceFrame{"1080x2400", true}),
                          frameName);
+
+// The mean colour of a square of pixels.
+struct Patch {
+    double r = 0, g = 0, b = 0;
+};
+
+Patch meanOf(const engine::Image& image, int left, int top, int side) {
+    Patch mean;
+    int count = 0;
+    for (int y = std::max(0, top); y < std::min(image.height, top + side); ++y) {
+        for (int x = std::max(0, left); x < std::min(image.width, left + side); ++x) {
+            const engine::Color4B c = image.pixel(x, y);
+            mean.r += c.r;
+            mean.g += c.g;
+            mean.b += c.b;
+            ++count;
+        }
+    }
+    if (count > 0) {
+        mean.r /= count;
+        mean.g /= count;
+        mean.b /= count;
+    }
+    return mean;
+}
+
+std::ostream& operator<<(std::ostream& os, const Patch& p) {
+    return os << "(" << p.r << ", " << p.g << ", " << p.b << ")";
+}
+
+using FullBleed = DeviceFrameRun;
+
+// On a frame of another shape than the design area, the background of the screen shown goes on
+// into the bars: the picture just outside the design area is the picture just inside it (the
+// felt, the white page, the grey header, the window's dimmer over them all), never black.
+TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouchesGoNowhere) {
+    ProgramSession& session = startAtFrame();
+    ASSERT_TRUE(session.started());
+    session.wait(1.6);
+    JsonValue state = session.state();
+    ASSERT_EQ(state["scene"].asString(), "menu");
+    int frameWidth = 0;
+    int frameHeight = 0;
+    ASSERT_EQ(std::sscanf(GetParam().frameSize, "%dx%d", &frameWidth, &frameHeight), 2);
+    const double designWidth = state["design"]["width"].asNumber();
+    const double designHeight = state["design"]["height"].asNumber();
+    const double scale = std::min(frameWidth / designWidth, frameHeight / designHeight);
+    const int left = static_cast<int>(std::lround((frameWidth - designWidth * scale) / 2));
+    const int top = static_cast<int>(std::lround((frameHeight - designHeight * scale) / 2));
+    const int side = 16;
+    // A square a little into the bar, and one a little into the design area beside it, near
+    // the left edge where no control stands.
+    const int x = static_cast<int>(frameWidth * 0.06);
+    const int y = frameHeight / 2 - side / 2;
+    struct Pair {
+        const char* where;
+        int barLeft, barTop, insideLeft, insideTop;
+    };
+    std::vector<Pair> pairs;
+    if (top >= 2 * side) {
+        pairs.push_back({"top bar", x, top - 2 * side, x, top + side});
+        pairs.push_back(
+            {"bottom bar", x, frameHeight - top + side, x, frameHeight - top - 2 * side});
+    }
+    if (left >= 2 * side) {
+        pairs.push_back({"left bar", left - 2 * side, y, left + side, y});
+        pairs.push_back(
+            {"right bar", frameWidth - left + side, y, frameWidth - left - 2 * side, y});
+    }
+    const auto expectContinued = [&](const engine::Image& image, const char* screen) {
+        ASSERT_EQ(image.width, frameWidth);
+        for (const Pair& pair : pairs) {
+            const Patch bar = meanOf(image, pair.barLeft, pair.barTop, side);
+            const Patch inside = meanOf(image, pair.insideLeft, pair.insideTop, side);
+            SCOPED_TRACE(std::string(screen) + ", " + pair.where);
+            EXPECT_NEAR(bar.r, inside.r, 12) << bar << " beside " << inside;
+            EXPECT_NEAR(bar.g, inside.g, 12) << bar << " beside " << inside;
+            EXPECT_NEAR(bar.b, inside.b, 12) << bar << " beside " << inside;
+            EXPECT_GE(std::max({bar.r, bar.g, bar.b}), 8.0) << "not black";
+        }
+        // The frame's four corners are never black either.
+        for (const auto& [cornerX, cornerY] :
+             {std::pair{0, 0}, std::pair{frameWidth - side, 0}, std::pair{0, frameHeight - side},
+              std::pair{frameWidth - side, frameHeight - side}}) {
+            const Patch corner = meanOf(image, cornerX, cornerY, side);
+            EXPECT_GE(std::max({corner.r, corner.g, corner.b}), 8.0)
+                << screen << ": corner " << corner;
+        }
+    };
+    expectContinued(shot("menu"), "menu");
+
+    // A one-player game with the colour choice open: the dimmer darkens the bars too.
+    const JsonValue& onePlayer = state["menu"]["items"][0];
+    session.tap(static_cast<float>(onePlayer["x"].asNumber()),
+                static_cast<float>(onePlayer["y"].asNumber()));
+    session.wait(1.5);
+    state = session.state();
+    ASSERT_EQ(state["scene"].asString(), "game");
+    ASSERT_TRUE(state["window"]["open"].asBool());
+    expectContinued(shot("choice"), "colour choice");
+    ASSERT_TRUE(session.tapWindowButton(state, 1));  // black
+    session.wait(1.0);
+    state = session.state();
+    ASSERT_FALSE(state["window"]["open"].asBool());
+    expectContinued(shot("game"), "game");
+
+    // Touches on the bars around the board go nowhere.
+    const std::size_t discs = state["game"]["discs"].size();
+    // Half-way into each bar, in design points (a bar of no height is the design's edge).
+    const auto barTop = static_cast<float>(top / scale);
+    const auto barLeft = static_cast<float>(left / scale);
+    const auto width = static_cast<float>(designWidth);
+    const auto height = static_cast<float>(designHeight);
+    for (const auto& [tx, ty] :
+         {std::pair{width / 2, -barTop / 2 - 1}, std::pair{width / 2, height + barTop / 2 + 1},
+          std::pair{-barLeft / 2 - 1, height / 2},
+          std::pair{width + barLeft / 2 + 1, height / 2}}) {
+        session.tap(tx, ty);
+    }
+    session.wait(1.0);
+    state = session.state();
+    EXPECT_EQ(state["scene"].asString(), "game");
+    EXPECT_EQ(state["game"]["discs"].size(), discs);
+    EXPECT_FALSE(state["window"]["open"].asBool());
+    EXPECT_EQ(session.finish(), 0) << session.errors();
+}
+
+// A tall phone (bars above and below), a tablet (its frame has the design's shape: no bars)
+// and a wide window (bars at the sides).
+INSTANTIATE_TEST_SUITE_P(
+    DeviceFrames, FullBleed,
+    testing::Values(DeviceFrame{"1080x2400", false}, DeviceFrame{"1080x2400", true},
+                    DeviceFrame{"1536x2048", false}, DeviceFrame{"1536x2048", true},
+                    DeviceFrame{"1200x1136", false}, DeviceFrame{"1200x1136", true}),
+    frameName);
 
 }  // namespace

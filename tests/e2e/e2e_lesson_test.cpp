@@ -56,7 +56,7 @@ TEST_F(Lesson, HintsFollowTheDiscCountUntilTheEndWindowOffersARepeat) {
     JsonValue state = session.state();
     ASSERT_EQ(state["scene"].asString(), "game");
     ASSERT_EQ(state["mode"].asInt(), 3);
-    EXPECT_FALSE(state["game"]["menuButton"]["enabled"].asBool()) << "a lesson is left by its end";
+    EXPECT_TRUE(state["game"]["menuButton"]["enabled"].asBool()) << "a lesson is left by its Menu";
 
     std::map<int, std::string> hints;
     std::string computerHint;

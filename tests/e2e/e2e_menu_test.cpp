@@ -156,8 +156,13 @@ TEST_F(MenuRuns, TheClassicThemePageSwitchesToModernAndBackAndTheNextStartFollow
     ASSERT_EQ(state["skin"].asInt(), 1);
     EXPECT_TRUE(state["store"]["classicTheme"].asBool());
 
-    // The classic fourth item opens the theme page.
-    session.tap(cx, classicItemY(3));
+    // The gear opens the settings page, and its last row the theme page.
+    session.tap(state["menu"]["gear"]["x"].asNumber(), state["menu"]["gear"]["y"].asNumber());
+    session.wait(0.7);
+    state = session.state();
+    EXPECT_EQ(state["location"].asInt(), 4);
+    session.tap(state["menu"]["settings"][4]["x"].asNumber(),
+                state["menu"]["settings"][4]["y"].asNumber());
     session.wait(0.7);
     EXPECT_EQ(session.state()["location"].asInt(), 3);
 

@@ -14,6 +14,12 @@ namespace {
 
 constexpr float cx = 320;
 constexpr float cy = 568;
+// The gear of the main page and the classic settings page's theme row.
+constexpr struct {
+    float x;
+    float y;
+} gear{576, 1072};
+constexpr float classicThemeRowY = cy - 256;
 
 class Shots {
   public:
@@ -22,7 +28,8 @@ class Shots {
     // A program started on a store that holds the theme and, when given, a saved one-player
     // game.
     ProgramSession& start(bool classic, const std::string& savedGame = {},
-                          const std::string& language = "en") {
+                          const std::string& language = "en",
+                          const std::string& frame = "360x639") {
         session_.reset();
         data_ = std::make_unique<TemporaryFolder>();
         {
@@ -32,8 +39,8 @@ class Shots {
             store->setStringForKey("cpuData", savedGame);
             store->flush();
         }
-        // A frame of 360 x 639 pixels: modest pictures of the same 640 x 1136 layout.
-        const ProgramSession::Options options{data_->path(), "5", language, "360x639"};
+        // A frame of 360 x 639 pixels by default: modest pictures of the same 640 x 1136 layout.
+        const ProgramSession::Options options{data_->path(), "5", language, frame, {}};
         session_ = std::make_unique<ProgramSession>(options);
         return *session_;
     }
@@ -90,10 +97,39 @@ int main(int argc, char** argv) {
         }
     }
 
-    // The classic theme page, the switch to the modern theme half-way, and the modern page.
+    // The settings pages (the gear stands in the top right corner) in both themes and
+    // languages.
+    for (const bool classic : {false, true}) {
+        const std::string theme = classic ? "classic" : "modern";
+        for (const std::string language : {"en", "ru"}) {
+            ProgramSession& session = shots.start(classic, {}, language);
+            session.wait(2.0);
+            session.tap(gear.x, gear.y);
+            session.wait(0.8);
+            shots.shot(pictureName(language == "en" ? "settings" : "settings-ru", theme));
+            if (shots.finish() != 0) {
+                return 1;
+            }
+        }
+    }
+
+    // A tall phone's screen: the felt and the white page go on into what were bars.
+    for (const bool classic : {false, true}) {
+        ProgramSession& session = shots.start(classic, {}, "en", "360x800");
+        session.wait(2.0);
+        shots.shot(pictureName("tall", classic ? "classic" : "modern"));
+        if (shots.finish() != 0) {
+            return 1;
+        }
+    }
+
+    // The classic theme page (through the settings page's last row), the switch to the modern
+    // theme half-way, and the modern page.
     ProgramSession& session = shots.start(true);
     session.wait(2.0);
-    session.tap(cx, cy + 82 - 330);
+    session.tap(gear.x, gear.y);
+    session.wait(0.8);
+    session.tap(cx, classicThemeRowY);
     session.wait(0.8);
     shots.shot("themes-classic.png");
     session.tap(cx, cy + 170);

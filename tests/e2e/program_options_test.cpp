@@ -13,8 +13,10 @@ DesktopProgramOptions::Parsed parse(std::vector<std::string_view> arguments) {
 }
 
 TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
-    const auto parsed = parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir",
-                               "/tmp/r d", "--seed", "18446744073709551615", "--script", "-"});
+    const auto parsed =
+        parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir", "/tmp/r d",
+               "--seed", "18446744073709551615", "--pace", "fast", "--sound=off", "--hints", "on",
+               "--last-move-mark", "off", "--script", "-"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const DesktopProgramOptions& options = parsed.options;
     EXPECT_TRUE(options.headless);
@@ -25,6 +27,10 @@ TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     EXPECT_EQ(options.dataDir, std::filesystem::path("/tmp/r d"));
     EXPECT_EQ(options.seed, 18446744073709551615ull);
     EXPECT_EQ(options.script, "-");
+    EXPECT_EQ(options.fastPace, true);
+    EXPECT_EQ(options.soundOn, false);
+    EXPECT_EQ(options.moveHints, true);
+    EXPECT_EQ(options.lastMoveMark, false);
 }
 
 TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
@@ -33,6 +39,8 @@ TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
     EXPECT_FALSE(parsed.options.headless);
     EXPECT_FALSE(parsed.options.frameSize);
     EXPECT_FALSE(parsed.options.seed);
+    EXPECT_FALSE(parsed.options.soundOn) << "the stored settings stay";
+    EXPECT_FALSE(parsed.options.fastPace);
 }
 
 TEST(ProgramOptions, HelpWinsOverMistakes) {
@@ -76,6 +84,9 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--script", "x.txt"}, "--headless"},
                     BadLine{{"--headless"}, "--script"},
                     BadLine{{"--headless=yes", "--script", "-"}, "--headless"},
+                    BadLine{{"--pace", "slow"}, "--pace"}, BadLine{{"--sound", "yes"}, "--sound"},
+                    BadLine{{"--hints"}, "--hints"},
+                    BadLine{{"--last-move-mark", "Off"}, "--last-move-mark"},
                     BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}),
     [](const testing::TestParamInfo<BadLine>& param) {
         // The case's words, letters and digits only: "frame_size_720x".

@@ -139,6 +139,25 @@ TEST_F(Sound, PitchedEffectsAreResampledOnceAndRecordedWhenStarted) {
     EXPECT_FALSE(audio->isEffectLoaded("tone.wav"));
 }
 
+TEST_F(Sound, MutedNothingStartsOrIsRecordedAndCallersStillGetIds) {
+    AudioEngine* audio = AudioEngine::getInstance();
+    ASSERT_TRUE(audio->preloadEffect("tone.wav"));
+    audio->takePlayedEffects();
+    audio->setMuted(true);
+    EXPECT_TRUE(audio->isMuted());
+    const unsigned first = audio->playEffect("tone.wav", true);
+    const unsigned second = audio->playEffect("tone.wav");
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(audio->takePlayedEffects().empty()) << "nothing is heard";
+    EXPECT_TRUE(audio->isEffectLoaded("tone.wav")) << "the samples stay for unmuting";
+    audio->stopEffect(first);  // ids of silent effects are harmless
+
+    audio->setMuted(false);
+    EXPECT_NE(audio->playEffect("tone.wav"), 0u);
+    EXPECT_EQ(audio->takePlayedEffects().size(), 1u);
+}
+
 TEST_F(Sound, MissingOrBrokenSoundsAreLoggedAndDoNotPlay) {
     AudioEngine* audio = AudioEngine::getInstance();
     EXPECT_FALSE(audio->preloadEffect("absent.mp3"));

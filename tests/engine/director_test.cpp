@@ -110,6 +110,55 @@ INSTANTIATE_TEST_SUITE_P(
                std::to_string(param.param.frameHeight);
     });
 
+TEST(DirectorFullBleed, TheSceneGoesOnIntoTheBarsWhileTouchesThereGoNowhere) {
+    setLogEcho(false);
+    HeadlessSession session({640, 1600});
+    ASSERT_TRUE(session.isReady());
+    Director* director = Director::getInstance();
+    director->setDesignResolutionSize(640, 1136);
+    const Rect frame = director->getFrameRectInDesign();
+    EXPECT_FLOAT_EQ(frame.getMinX(), 0.0f);
+    EXPECT_FLOAT_EQ(frame.getMinY(), -232.0f);
+    EXPECT_FLOAT_EQ(frame.size.width, 640.0f);
+    EXPECT_FLOAT_EQ(frame.size.height, 1600.0f);
+
+    // A green background laid out over the whole frame, a listener over all of it too.
+    RefPtr<Scene> scene = Scene::create();
+    RefPtr<LayerColor> background =
+        LayerColor::create(Color4B(0, 128, 0, 255), frame.size.width, frame.size.height);
+    background->setPosition(frame.origin);
+    scene->addChild(background);
+    int touches = 0;
+    RefPtr<EventListenerTouchOneByOne> listener = EventListenerTouchOneByOne::create();
+    listener->onTouchBegan = [&](Touch*) {
+        ++touches;
+        return true;
+    };
+    director->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    director->runWithScene(scene);
+    session.stepFrame();
+    const Color4B green(0, 128, 0, 255);
+    EXPECT_EQ(session.captureFrame().pixel(320, 10), Color4B(0, 0, 0, 255)) << "black bars";
+    EXPECT_EQ(director->getDrawnAreaInPixels().height, 1136);
+
+    director->setFullBleed(true);
+    session.stepFrame();
+    const Image bled = session.captureFrame();
+    EXPECT_EQ(bled.pixel(320, 10), green) << "top bar";
+    EXPECT_EQ(bled.pixel(320, 1590), green) << "bottom bar";
+    EXPECT_EQ(bled.pixel(320, 800), green) << "design area";
+    EXPECT_EQ(director->getDrawnAreaInPixels().height, 1600);
+
+    director->handleTouchDown(0, {320, 10});
+    director->handleTouchUp(0, {320, 10});
+    EXPECT_EQ(touches, 0) << "a touch on a bar reaches no listener";
+    director->handleTouchDown(0, {320, 800});
+    director->handleTouchUp(0, {320, 800});
+    EXPECT_EQ(touches, 1);
+    director->setFullBleed(false);
+    director->getEventDispatcher()->removeEventListener(listener.get());
+}
+
 TEST(DirectorClock, StoppedAnimationFreezesActionsUntilStartedAgain) {
     setLogEcho(false);
     HeadlessSession session({32, 32});

@@ -91,9 +91,16 @@ void MenuFixture::showMainPage(Theme theme) {
     takeLog();
 }
 
+void MenuFixture::openSettingsPage(Theme theme) {
+    showMainPage(theme);
+    tapNode(menu().settingsButton());
+    advance(0.7);
+    ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_settings);
+}
+
 void MenuFixture::openThemePage(Theme theme) {
-    showMainPage(Theme::classic);
-    tap(item(3));
+    openSettingsPage(Theme::classic);
+    tapNode(menu().settingsPage()->rowButton(SettingsPage::Row::theme));
     advance(0.7);
     if (theme == Theme::modern) {
         tapNode(menu().modernThemeButton());

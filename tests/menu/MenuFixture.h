@@ -29,8 +29,10 @@ class MenuFixture : public testing::Test {
 
     // The menu on its main page in `theme`, every transition ended and no game chosen.
     void showMainPage(Theme theme);
-    // The theme page of `theme`, every transition ended: the classic one through its fourth
-    // item, the modern one only by switching there from the classic one.
+    // The settings page of `theme` opened by the gear, every transition ended.
+    void openSettingsPage(Theme theme);
+    // The theme page of `theme`, every transition ended: the classic one through the settings
+    // page, the modern one by switching there from the classic one.
     void openThemePage(Theme theme);
     // Where item n (0 to 3) of the main page stands.
     engine::Vec2 item(int n) const;

@@ -23,6 +23,8 @@ enum class Button {
     gameMenuButton,
     gameUndoButton,
     classicDisc,
+    gear,
+    settingsRow,
 };
 
 struct ClickCase {
@@ -104,6 +106,12 @@ class MenuClicks : public MenuButtons, public testing::WithParamInterface<ClickC
             case Button::classicDisc:
                 showMainPage(theme);
                 return menu().upperDisc();
+            case Button::gear:
+                showMainPage(theme);
+                return menu().settingsButton();
+            case Button::settingsRow:
+                openSettingsPage(theme);
+                return menu().settingsPage()->rowButton(SettingsPage::Row::sound);
         }
         return nullptr;
     }
@@ -143,6 +151,14 @@ class MenuClicks : public MenuButtons, public testing::WithParamInterface<ClickC
                 advance(0.1);
                 EXPECT_EQ(count(takeSounds(), "classic_discs2.mp3"), 1);
                 break;
+            case Button::gear:
+                advance(0.7);
+                EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_settings);
+                break;
+            case Button::settingsRow:
+                advance(0.1);
+                EXPECT_FALSE(PlatformCalls::isSoundOn());
+                break;
         }
     }
 };
@@ -176,7 +192,11 @@ INSTANTIATE_TEST_SUITE_P(
                     ClickCase{Button::gameMenuButton, classic, "GameMenuButtonClassic"},
                     ClickCase{Button::gameUndoButton, modern, "GameUndoButtonModern"},
                     ClickCase{Button::gameUndoButton, classic, "GameUndoButtonClassic"},
-                    ClickCase{Button::classicDisc, classic, "ClassicDisc"}),
+                    ClickCase{Button::classicDisc, classic, "ClassicDisc"},
+                    ClickCase{Button::gear, modern, "GearModern"},
+                    ClickCase{Button::gear, classic, "GearClassic"},
+                    ClickCase{Button::settingsRow, modern, "SettingsRowModern"},
+                    ClickCase{Button::settingsRow, classic, "SettingsRowClassic"}),
     [](const testing::TestParamInfo<ClickCase>& param) { return std::string(param.param.name); });
 
 // The pressed look colours the caption and leaves its fade alone: a press on the undo button

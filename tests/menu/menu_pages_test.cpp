@@ -30,8 +30,8 @@ class MenuPages : public MenuFixture {
 TEST_F(MenuPages, TheMainPageIsTheMapOnlyWhileItIsShown) {
     showMainPage(Theme::classic);
     EXPECT_TRUE(MainMenu::mapIsVisible());
-    tap(item(3));
-    EXPECT_FALSE(MainMenu::mapIsVisible()) << "the theme page is not the main page";
+    tapNode(menu().settingsButton());
+    EXPECT_FALSE(MainMenu::mapIsVisible()) << "the settings page is not the main page";
     advance(0.7);
     tapNode(menu().backButton());
     advance(0.7);
@@ -55,7 +55,9 @@ TEST_F(MenuPages, LeavingTheThemePageAgainAndAgainPutsTheBackControlsBackOnThePa
         EXPECT_FALSE(menu().menuButtons()[0]->isDisabled());
         EXPECT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_main);
         expectBackControlsOnThePanel();
-        tap(item(3));
+        tapNode(menu().settingsButton());
+        advance(0.7);
+        tapNode(menu().settingsPage()->rowButton(SettingsPage::Row::theme));
         advance(0.7);
         ASSERT_EQ(MainMenu::getCurrentLocation(), MainMenu::menu_themes);
     }
@@ -210,7 +212,7 @@ TEST_F(MenuPages, TheClassicDiscsFlipWithTheMainPageAndTurnOverWhenTapped) {
     }
 
     // Coming back to the main page flips both again, the upper disc's sound first.
-    tap(item(3));
+    tapNode(menu().settingsButton());
     advance(0.7);
     takeSounds();
     tapNode(menu().backButton());

@@ -229,18 +229,24 @@ TEST_F(BoardViewTest, ApplyingTheCurrentThemeAgainChangesNothing) {
     EXPECT_EQ(game().flipAnimation(true), flip);
 }
 
-TEST_F(BoardViewTest, LessonShowsTheBoardHigherWithTheMenuButtonOff) {
+TEST_F(BoardViewTest, LessonShowsTheBoardHigherWithItsMenuInTheCornerUnderTheHints) {
     openGame(reversi_lesson, "");
     EXPECT_EQ(game().getPosition().y, 0.0f);
     EXPECT_EQ(game().boardTop(), game().boardTopBase());
-    EXPECT_TRUE(game().menuButton()->isDisabled());
     advance(1.0);
+    EXPECT_FALSE(game().menuButton()->isDisabled());
+    EXPECT_EQ(game().menuCaption()->getOpacity(), 255);
     EXPECT_EQ(game().undoCaption()->getOpacity(), 0);
+    const float lessonMenuY = game().menuCaption()->getPositionY();
+    EXPECT_LT(lessonMenuY, 100.0f);
+    EXPECT_EQ(game().menuButton()->getPosition(), game().menuCaption()->getPosition());
     leaveWithoutMenuButton();
     openGame(reversi_cpu, "");
     EXPECT_EQ(game().getPosition().y, -50.0f);
     EXPECT_EQ(game().boardTop(), game().boardTopBase() - 50);
     EXPECT_FALSE(game().menuButton()->isDisabled());
+    EXPECT_GT(game().menuCaption()->getPositionY(), lessonMenuY + 100);
+    EXPECT_EQ(game().menuButton()->getPosition(), game().menuCaption()->getPosition());
 }
 
 TEST_F(BoardViewTest, RepeatedVisitsLeaveExactlyOneBoardListener) {

@@ -239,6 +239,28 @@ INSTANTIATE_TEST_SUITE_P(Themes, LessonComputerTurnTest,
 
 using LessonTest = LessonFixture;
 
+TEST_F(LessonTest, MenuLeavesTheLessonAtOnceWithOneTapFromTheColourChoiceOrAMove) {
+    for (const bool fromColourChoice : {true, false}) {
+        SCOPED_TRACE(fromColourChoice ? "colour choice open" : "the player's turn");
+        if (fromColourChoice) {
+            openGame(reversi_lesson, "", Theme::classic);
+            ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
+        } else {
+            startLesson(Theme::classic, true);
+            ASSERT_TRUE(waitForPlayer());
+        }
+        takeSounds();
+        leaveToMenu();
+        int taps = 0;
+        for (const auto& sound : takeSounds()) {
+            taps += sound.file == "classic_tap.mp3" ? 1 : 0;
+        }
+        EXPECT_EQ(taps, 1);
+        EXPECT_TRUE(windowGone());
+        EXPECT_EQ(storedRecord(reversi_cpu), "") << "a lesson keeps nothing";
+    }
+}
+
 TEST_F(LessonTest, EndWindowRepeatsTheLessonOrLeavesForTheMenu) {
     const auto playToEnd = [this] {
         while (!windowShown() && !game().gameOver()) {
@@ -253,12 +275,10 @@ TEST_F(LessonTest, EndWindowRepeatsTheLessonOrLeavesForTheMenu) {
     };
 
     startLesson(Theme::modern, true);
-    // The menu button is off for the whole lesson: the lesson goes on.
     ASSERT_TRUE(waitForPlayer());
-    tapMenuButton();
-    advance(0.6);
-    ASSERT_EQ(engine::Director::getInstance()->getRunningScene(), ReversiGame::getSharedScene());
     ASSERT_TRUE(playToEnd());
+    // Under the end window the panel's Menu rests: the window has its own way out.
+    EXPECT_TRUE(game().menuButton()->isDisabled());
 
     // Repeat: a fresh lesson from the starting position with the colour choice, one tap heard.
     takeSounds();
@@ -266,7 +286,7 @@ TEST_F(LessonTest, EndWindowRepeatsTheLessonOrLeavesForTheMenu) {
     ASSERT_TRUE(advanceUntil([this] { return windowShown(); }, 1.0));
     EXPECT_EQ(windowTitle(), text("CHOOSE_TITLE"));
     EXPECT_EQ(game().board().discs().size(), 4u);
-    EXPECT_TRUE(game().menuButton()->isDisabled());
+    EXPECT_FALSE(game().menuButton()->isDisabled()) << "the colour choice may be left";
     int taps = 0;
     for (const auto& sound : takeSounds()) {
         taps += sound.file == "ios7_tap.mp3" ? 1 : 0;

@@ -51,11 +51,13 @@ ProgramSession::ProgramSession(const Options& options) {
     const std::string path = program();
     const std::string dataDir = options.dataDir.string();
     std::vector<std::string> arguments{
-        path,     "--headless",     "--data-dir",   dataDir,           "--seed",   options.seed,
-        "--lang", options.language, "--frame-size", options.frameSize, "--script", "-"};
+        path,         "--headless", "--data-dir",     dataDir,        "--seed",
+        options.seed, "--lang",     options.language, "--frame-size", options.frameSize};
+    arguments.insert(arguments.end(), options.extraArguments.begin(), options.extraArguments.end());
     if (!options.renderer.empty()) {
-        arguments.insert(arguments.end() - 2, {"--renderer", options.renderer});
+        arguments.insert(arguments.end(), {"--renderer", options.renderer});
     }
+    arguments.insert(arguments.end(), {"--script", "-"});
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
         argv.push_back(argument.data());

@@ -24,6 +24,8 @@ class ProgramSession {
         std::string frameSize = "160x284";
         // `--renderer` of the run (software or gles2); empty: the program's default.
         std::string renderer = {};
+        // More options before the script's (the settings, for example).
+        std::vector<std::string> extraArguments;
     };
 
     explicit ProgramSession(const Options& options);
