@@ -40,7 +40,7 @@ class Shots {
             store->flush();
         }
         // A frame of 360 x 639 pixels by default: modest pictures of the same 640 x 1136 layout.
-        const ProgramSession::Options options{data_->path(), "5", language, frame, {}};
+        const ProgramSession::Options options{data_->path(), "5", language, frame, {}, {}};
         session_ = std::make_unique<ProgramSession>(options);
         return *session_;
     }

@@ -223,6 +223,7 @@ TEST_F(AndroidSurface, ACancelledPressDoesNothing) {
 
 TEST_F(AndroidSurface, ASizeChangeKeepsTheLayoutAndMovesItsBars) {
     showMenu(720, 1280);
+    const engine::Vec2 itemBefore = itemPixel(0);
     // Wider than the design's shape: bars at the sides, the menu in the middle.
     changeSize(1080, 1280);
     EXPECT_EQ(engine::Director::getInstance()->getDesignResolutionSize(), engine::Size(640, 1136));
@@ -231,13 +232,12 @@ TEST_F(AndroidSurface, ASizeChangeKeepsTheLayoutAndMovesItsBars) {
     ASSERT_EQ(picture.width, 1080);
     const engine::PixelRect viewport = engine::Director::getInstance()->getViewportInPixels();
     EXPECT_GT(viewport.x, 100);
-    EXPECT_EQ(litShareOfColumn(picture, viewport.x / 2), 0.0) << "a black bar on the left";
-    EXPECT_EQ(litShareOfColumn(picture, 1080 - viewport.x / 2), 0.0) << "and on the right";
+    EXPECT_NEAR(viewport.x * 2 + viewport.width, 1080, 1);
     EXPECT_GT(litShareOfColumn(picture, 540), 0.5);
 
-    // Touches follow the new placement.
+    // The items stand in the middle of the new surface, and touches find them there.
     const engine::Vec2 item = itemPixel(0);
-    EXPECT_GT(item.x, static_cast<float>(viewport.x));
+    EXPECT_NEAR(item.x - itemBefore.x, 180.0f, 2.0f);
     pointer(down, 0, item);
     pointer(up, 0, item);
     refreshes(60);
