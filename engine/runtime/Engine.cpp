@@ -68,6 +68,10 @@ std::uint64_t Engine::renderGeneration() {
     return state().generation;
 }
 
+void Engine::renderDeviceReplaced() {
+    ++state().generation;
+}
+
 void Engine::setSettingsStore(std::unique_ptr<SettingsStore> store) {
     state().settings = std::move(store);
 }

@@ -26,6 +26,10 @@ class Engine {
     static AudioBackend* audioBackend();
     // Changes each time a backend is installed; textures made for another one are stale.
     static std::uint64_t renderGeneration();
+    // The installed backend's render device was replaced by a new one (a GL surface whose
+    // context was lost): scenes and caches stay, and every texture is made again for the new
+    // device when it is next drawn (pictures read again from their files, texts set again).
+    static void renderDeviceReplaced();
 
     // The application installs its store at start-up; until then (and in tests that do not)
     // an in-memory store answers, so that reads give defaults and writes do not crash.

@@ -8,6 +8,7 @@
 #include "app/HostHooks.h"
 #include "engine/base/Log.h"
 #include "hosts/android/JniHost.h"
+#include "hosts/android/LogcatOutput.h"
 
 extern "C" {
 
@@ -15,6 +16,7 @@ extern "C" {
 // that is why the host is looked up here and not on the engine's thread. A host activity that
 // lacks the expected methods is logged and the game runs without a host (texts show keys).
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
+    sendStandardErrorToLogcat();
     void* env = nullptr;
     if (vm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK || env == nullptr) {
         return JNI_ERR;

@@ -35,6 +35,9 @@ class JniHost : public HostBridge {
     // False when the call failed.
     bool showFlurry() override;
 
+    // A Java text as UTF-8, every character kept; empty when it cannot be read.
+    static std::string toUtf8(JNIEnv* env, jstring text);
+
   private:
     // Only `create` makes a host, once everything it needs has been found.
     struct Found {
@@ -51,7 +54,6 @@ class JniHost : public HostBridge {
     // True when a Java exception was pending; it is cleared and logged under `call`.
     static bool clearException(JNIEnv* env, const char* call);
     static jstring newJavaString(JNIEnv* env, std::string_view utf8);
-    static std::string toUtf8(JNIEnv* env, jstring text);
 
     JavaVM* vm_;
     jclass activity_;

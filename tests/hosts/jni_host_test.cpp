@@ -13,51 +13,10 @@
 #include "app/HostHooks.h"
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
+#include "tests/hosts/JavaVirtualMachine.h"
 #include "tests/hosts/RecordedLog.h"
 
-// The virtual machine keeps its own allocations until the process ends, as it may; under the
-// leak checker only those are excused.
-extern "C" const char* __lsan_default_suppressions() {
-    return "leak:libjvm.so\nleak:libjava.so\nleak:libjli.so\nleak:libzip.so\n";
-}
-
 namespace {
-
-// One virtual machine per process: the JNI allows no second one.
-JNIEnv* javaEnvironment() {
-    static JNIEnv* const environment = [] {
-        std::string classPath = "-Djava.class.path=" REVERSI_TEST_HOST_CLASSES;
-        std::string checkJni = "-Xcheck:jni";
-        std::string fewerSignals = "-Xrs";
-        JavaVMOption options[] = {{classPath.data(), nullptr},
-                                  {checkJni.data(), nullptr},
-                                  {fewerSignals.data(), nullptr}};
-        JavaVMInitArgs arguments{};
-        arguments.version = JNI_VERSION_1_8;
-        arguments.nOptions = static_cast<jint>(std::size(options));
-        arguments.options = options;
-        arguments.ignoreUnrecognized = JNI_FALSE;
-        JavaVM* vm = nullptr;
-        void* env = nullptr;
-        if (JNI_CreateJavaVM(&vm, &env, &arguments) != JNI_OK) {
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        auto* java = static_cast<JNIEnv*>(env);
-        // Loading the glue runs its load hook, which installs the Java host.
-        jclass activity = java->FindClass("com/tallowbys/reversi/HostActivity");
-        jmethodID load = java->GetStaticMethodID(activity, "load", "(Ljava/lang/String;)V");
-        jstring path = java->NewStringUTF(REVERSI_ANDROID_GLUE);
-        java->CallStaticVoidMethod(activity, load, path);
-        if (java->ExceptionCheck()) {
-            java->ExceptionDescribe();
-            return static_cast<JNIEnv*>(nullptr);
-        }
-        java->DeleteLocalRef(path);
-        java->DeleteLocalRef(activity);
-        return java;
-    }();
-    return environment;
-}
 
 class JniHostTest : public ::testing::Test {
   protected:

@@ -200,6 +200,10 @@ std::unique_ptr<Gles2RenderDevice> Gles2RenderDevice::create(int width, int heig
         log("Gles2RenderDevice: a screen of %d x %d refused", width, height);
         return nullptr;
     }
+    // Errors already pending are not this device's: a device of a lost context deleting its
+    // names in the new one leaves some. GL keeps at most one per kind.
+    for (int pending = 0; pending < 8 && glGetError() != GL_NO_ERROR; ++pending) {
+    }
     std::unique_ptr<Gles2RenderDevice> device(new Gles2RenderDevice());
     device->screenWidth_ = width;
     device->screenHeight_ = height;

@@ -1,3 +1,13 @@
 package android.content;
 
-public abstract class Context {}
+import android.content.pm.PackageManager;
+import android.content.res.AssetManager;
+
+import java.io.File;
+
+public abstract class Context {
+    public AssetManager getAssets() { throw new UnsupportedOperationException(); }
+    public File getFilesDir() { throw new UnsupportedOperationException(); }
+    public PackageManager getPackageManager() { throw new UnsupportedOperationException(); }
+    public String getPackageName() { throw new UnsupportedOperationException(); }
+}

@@ -4,4 +4,5 @@ import android.content.Context;
 
 public class View {
     public View(Context context) {}
+    public boolean onTouchEvent(MotionEvent event) { throw new UnsupportedOperationException(); }
 }

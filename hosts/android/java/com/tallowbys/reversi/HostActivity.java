@@ -18,9 +18,9 @@ import java.util.Map;
 
 /**
  * The activity that hosts the Reversi library. The library calls its static methods on the
- * engine's thread: {@link #getLocalizationStr}, {@link #openURL} and {@link #showFlurry}. The
- * native methods reach the library, always on the engine's thread (see
- * {@link HostSurfaceView#runOnEngineThread}).
+ * engine's thread, the GL thread of the surface: {@link #getLocalizationStr},
+ * {@link #openURL} and {@link #showFlurry}. The native methods reach the library, always on
+ * that thread (see {@link HostSurfaceView#runOnEngineThread}).
  */
 public class HostActivity extends Activity {
     private static final String TAG = "Reversi";
@@ -50,16 +50,27 @@ public class HostActivity extends Activity {
     }
 
     @Override
+    protected void onPause() {
+        surfaceView.onPause();
+        super.onPause();
+    }
+
+    @Override
+    protected void onResume() {
+        super.onResume();
+        surfaceView.onResume();
+    }
+
+    @Override
     protected void onDestroy() {
         if (current == this) {
             current = null;
         }
-        // A destruction for a configuration change is followed by a new activity; only a
-        // finishing one ends the engine.
+        // A destruction for a configuration change is followed by a new activity, which shows
+        // the running game on its new surface; only a finishing one ends the engine.
         if (isFinishing()) {
             surfaceView.runOnEngineThread(HostActivity::nativeCloseApp);
         }
-        surfaceView.quitEngineThread();
         super.onDestroy();
     }
 
@@ -108,15 +119,16 @@ public class HostActivity extends Activity {
     }
 
     /**
-     * Reads the string table of the device's language from the assets ("strings/ru" for
-     * Russian, "strings/en" otherwise): one {@code KEY = text} per line, '#' comment lines,
+     * Reads the string table of the device's language from the assets ("resources/strings/ru"
+     * for Russian, "resources/strings/en" otherwise): one {@code KEY = text} per line, '#' comment lines,
      * "\n" for a line feed and "\\" for a backslash.
      */
     private static Map<String, String> readStringTable(Activity activity) {
         final String language =
                 Locale.getDefault().getLanguage().equals("ru") ? "ru" : "en";
         final Map<String, String> table = new HashMap<>();
-        try (InputStream in = activity.getAssets().open("strings/" + language);
+        final String file = AssetFolder.ASSETS + "/strings/" + language;
+        try (InputStream in = activity.getAssets().open(file);
              BufferedReader reader =
                      new BufferedReader(new InputStreamReader(in, StandardCharsets.UTF_8))) {
             String line;
@@ -133,13 +145,13 @@ public class HostActivity extends Activity {
                 final int equals = line.indexOf('=');
                 final String key = equals < 0 ? "" : line.substring(0, equals).trim();
                 if (key.isEmpty()) {
-                    Log.w(TAG, "strings/" + language + ":" + number + ": line skipped");
+                    Log.w(TAG, file + ":" + number + ": line skipped");
                     continue;
                 }
                 table.put(key, unescape(line.substring(equals + 1).trim()));
             }
         } catch (IOException e) {
-            Log.e(TAG, "Cannot read strings/" + language + ": " + e);
+            Log.e(TAG, "Cannot read " + file + ": " + e);
         }
         return table;
     }

@@ -7,4 +7,7 @@ public final class AssetManager {
     public InputStream open(String fileName) throws IOException {
         throw new UnsupportedOperationException();
     }
+    public String[] list(String path) throws IOException {
+        throw new UnsupportedOperationException();
+    }
 }
