@@ -56,11 +56,16 @@ test("the classic theme page turns the game to the modern theme by touch, and it
   await withGame(site.url, "phone", async (game) => {
     await chooseThemeBeforeStart(game.page, true);
     await game.reload();
-    const menu = await game.waitForState((s) => s.scene === "menu" && s.skin === 1 && s.menu.items[3].enabled,
+    const menu = await game.waitForState((s) => s.scene === "menu" && s.skin === 1 && s.menu.gear?.enabled,
                                          { what: "the classic menu" });
     await game.waitForStillPicture();
-    await game.touchButton(menu, menu.menu.items[3], "the themes item");
-    const themes = await game.waitForState((s) => s.location !== menu.location && s.menu.modernTheme?.enabled,
+    // The theme page is one row of the settings page, which the gear opens.
+    await game.touchButton(menu, menu.menu.gear, "the gear");
+    const settings = await game.waitForState((s) => s.location !== menu.location && s.menu.settings[4]?.enabled,
+                                             { what: "the settings page" });
+    await game.waitForStillPicture();
+    await game.touchButton(settings, settings.menu.settings[4], "the theme row");
+    const themes = await game.waitForState((s) => s.location !== settings.location && s.menu.modernTheme?.enabled,
                                            { what: "the theme page" });
     await game.waitForStillPicture();
     await game.touchButton(themes, themes.menu.modernTheme, "the modern theme's picture");
