@@ -27,24 +27,38 @@ constexpr const char* vertexShaderSource = R"(
 attribute vec2 a_position;
 attribute vec4 a_color;
 attribute vec2 a_uv;
+attribute vec4 a_bounds;
 uniform vec4 u_transform;
 varying vec4 v_color;
 varying vec2 v_uv;
+varying vec4 v_bounds;
 void main() {
     vec2 pixel = sign(a_position) * floor(abs(a_position));
     gl_Position = vec4(pixel * u_transform.xy + u_transform.zw, 0.0, 1.0);
     v_color = a_color;
     v_uv = a_uv;
+    v_bounds = a_bounds;
 }
 )";
 
+// A picture is sampled only between the centres of its own outermost texels (v_bounds: the
+// least u and v, then the greatest), as the SDL device stretches a frame from its own
+// rectangle: scaled by a fraction, its edge pixels would otherwise be filtered with the
+// texels around it in the atlas (transparent black), a faint dark square around the frame.
+// The bounds need the full precision where the GPU has it: at half precision a clamped
+// coordinate of a screen-wide target lands a fraction of a texel off.
 constexpr const char* texturedFragmentSource = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_texture;
 varying vec4 v_color;
 varying vec2 v_uv;
+varying vec4 v_bounds;
 void main() {
-    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+    gl_FragColor = texture2D(u_texture, clamp(v_uv, v_bounds.xy, v_bounds.zw)) * v_color;
 }
 )";
 
@@ -56,7 +70,12 @@ void main() {
 }
 )";
 
-enum Attribute : GLuint { positionAttribute = 0, colorAttribute = 1, uvAttribute = 2 };
+enum Attribute : GLuint {
+    positionAttribute = 0,
+    colorAttribute = 1,
+    uvAttribute = 2,
+    boundsAttribute = 3
+};
 
 // 16-bit indices: a batch holds at most this many vertices.
 constexpr int batchVertexLimit = std::numeric_limits<std::uint16_t>::max() + 1;
@@ -91,6 +110,7 @@ GLuint linkProgram(const char* fragmentSource, const char* name) {
     glBindAttribLocation(program, positionAttribute, "a_position");
     glBindAttribLocation(program, colorAttribute, "a_color");
     glBindAttribLocation(program, uvAttribute, "a_uv");
+    glBindAttribLocation(program, boundsAttribute, "a_bounds");
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -122,7 +142,8 @@ constexpr float sameSizeSlack = 0.01f;
 // sides) is laid on whole pixels, its corner and its size cut to whole pixels as the software
 // renderer cuts them, so that a picture drawn texel for pixel stays sharp at a place off whole
 // pixels (a label centred on an odd width) instead of being sampled between its texels.
-void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight) {
+// False, and left alone, when the quad is turned.
+bool snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight) {
     float left = corners[0].x;
     float right = left;
     float top = corners[0].y;
@@ -134,7 +155,7 @@ void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
         bottom = std::max(bottom, corners[i].y);
     }
     if (!(left < right) || !(top < bottom)) {
-        return;
+        return false;
     }
     float uAt[2] = {0.0f, 0.0f};
     float vAt[2] = {0.0f, 0.0f};
@@ -144,12 +165,12 @@ void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
         const bool onLeft = v.x == left;
         const bool onTop = v.y == top;
         if ((!onLeft && v.x != right) || (!onTop && v.y != bottom)) {
-            return;  // turned
+            return false;  // turned
         }
         const int column = onLeft ? 0 : 1;
         const int row = onTop ? 0 : 1;
         if (seen[column][row]) {
-            return;
+            return false;
         }
         seen[column][row] = true;
         uAt[column] = v.u;
@@ -158,7 +179,7 @@ void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
     for (int i = 0; i < 4; ++i) {
         const DeviceVertex& v = corners[i];
         if (v.u != uAt[v.x == left ? 0 : 1] || v.v != vAt[v.y == top ? 0 : 1]) {
-            return;  // the texture turns or shears inside the box
+            return false;  // the texture turns or shears inside the box
         }
     }
     auto side = [](float pixels, float texels) {
@@ -176,6 +197,33 @@ void snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
         v.x = v.x == left ? newLeft : newRight;
         v.y = v.y == top ? newTop : newBottom;
     }
+    return true;
+}
+
+// Where a quad's samples may lie: between the centres of the outermost texels it shows.
+SampleBounds quadSampleBounds(const DeviceVertex* corners, int textureWidth, int textureHeight) {
+    float uLow = corners[0].u;
+    float uHigh = uLow;
+    float vLow = corners[0].v;
+    float vHigh = vLow;
+    for (int i = 1; i < 4; ++i) {
+        uLow = std::min(uLow, corners[i].u);
+        uHigh = std::max(uHigh, corners[i].u);
+        vLow = std::min(vLow, corners[i].v);
+        vHigh = std::max(vHigh, corners[i].v);
+    }
+    auto inset = [](float& low, float& high, int texels) {
+        const float half = 0.5f / static_cast<float>(texels);
+        if (high - low > 2.0f * half) {
+            low += half;
+            high -= half;
+        } else {
+            low = high = (low + high) * 0.5f;  // under a texel wide: its middle
+        }
+    };
+    inset(uLow, uHigh, textureWidth);
+    inset(vLow, vHigh, textureHeight);
+    return {uLow, vLow, uHigh, vHigh};
 }
 
 // Whether the triangles are quads of four vertices each, in order (as the renderer makes
@@ -235,12 +283,17 @@ std::unique_ptr<Gles2RenderDevice> Gles2RenderDevice::create(int width, int heig
     glEnableVertexAttribArray(positionAttribute);
     glEnableVertexAttribArray(colorAttribute);
     glEnableVertexAttribArray(uvAttribute);
+    glEnableVertexAttribArray(boundsAttribute);
     glVertexAttribPointer(positionAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(DeviceVertex, x)));
     glVertexAttribPointer(colorAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<const void*>(offsetof(DeviceVertex, color)));
     glVertexAttribPointer(uvAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(DeviceVertex, u)));
+    glGenBuffers(1, &device->boundsBuffer_);
+    glBindBuffer(GL_ARRAY_BUFFER, device->boundsBuffer_);
+    glVertexAttribPointer(boundsAttribute, 4, GL_FLOAT, GL_FALSE,
+                          static_cast<GLsizei>(sizeof(SampleBounds)), nullptr);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DITHER);
@@ -277,6 +330,7 @@ Gles2RenderDevice::~Gles2RenderDevice() {
         glDeleteTextures(1, &picture.texture);
     }
     glDeleteBuffers(1, &vertexBuffer_);
+    glDeleteBuffers(1, &boundsBuffer_);
     glDeleteBuffers(1, &indexBuffer_);
     glDeleteProgram(textured_.id);
     glDeleteProgram(untextured_.id);
@@ -516,14 +570,21 @@ void Gles2RenderDevice::drawTriangles(TextureHandle texture, BlendMode blend,
         batchFor(texture, blend, vertexCount);
         const auto base = static_cast<int>(batchVertices_.size());
         batchVertices_.insert(batchVertices_.end(), vertices, vertices + vertexCount);
+        batchBounds_.resize(batchVertices_.size(), SampleBounds{});
         for (int i = 0; i < corners; ++i) {
             batchIndices_.push_back(static_cast<std::uint16_t>(base + indices[i]));
         }
         if (texture != 0 && isQuadList(vertexCount, indices, corners)) {
             const Picture& picture = pictures_.at(texture);
             for (int quad = 0; quad < vertexCount; quad += 4) {
-                snapUprightQuad(&batchVertices_[static_cast<std::size_t>(base + quad)],
-                                picture.width, picture.height);
+                const auto first = static_cast<std::size_t>(base + quad);
+                if (snapUprightQuad(&batchVertices_[first], picture.width, picture.height)) {
+                    // Stretched from its frame, as the SDL device copies an upright picture.
+                    const SampleBounds bounds =
+                        quadSampleBounds(&batchVertices_[first], picture.width, picture.height);
+                    std::fill_n(batchBounds_.begin() + static_cast<std::ptrdiff_t>(first), 4,
+                                bounds);
+                }
             }
         }
         return;
@@ -537,6 +598,7 @@ void Gles2RenderDevice::drawTriangles(TextureHandle texture, BlendMode blend,
         for (int i = start; i < start + count; ++i) {
             batchIndices_.push_back(static_cast<std::uint16_t>(batchVertices_.size()));
             batchVertices_.push_back(vertices[indices[i]]);
+            batchBounds_.push_back(SampleBounds{});
         }
     }
 }
@@ -558,6 +620,7 @@ void Gles2RenderDevice::useBlend(BlendMode blend) {
 void Gles2RenderDevice::flush() {
     if (batchIndices_.empty()) {
         batchVertices_.clear();
+        batchBounds_.clear();
         return;
     }
     const Program& program = batchTexture_ != 0 ? textured_ : untextured_;
@@ -569,6 +632,11 @@ void Gles2RenderDevice::flush() {
         glBindTexture(GL_TEXTURE_2D, pictures_.at(batchTexture_).texture);
     }
     useBlend(batchBlend_);
+    glBindBuffer(GL_ARRAY_BUFFER, boundsBuffer_);
+    glBufferData(GL_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(batchBounds_.size() * sizeof(SampleBounds)),
+                 batchBounds_.data(), GL_STREAM_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(batchVertices_.size() * sizeof(DeviceVertex)),
                  batchVertices_.data(), GL_STREAM_DRAW);
@@ -579,6 +647,7 @@ void Gles2RenderDevice::flush() {
                    nullptr);
     ++drawCalls_;
     batchVertices_.clear();
+    batchBounds_.clear();
     batchIndices_.clear();
 }
 

@@ -9,10 +9,20 @@
 
 namespace engine {
 
+// Where the texels a vertex's picture shows may be sampled, in texture coordinates: the least
+// u and v, then the greatest (the whole texture unless the vertex is a quad's).
+struct SampleBounds {
+    float uLow = 0.0f;
+    float vLow = 0.0f;
+    float uHigh = 1.0f;
+    float vHigh = 1.0f;
+};
+
 // The render device on OpenGL ES 2 (WebGL 1 alike: GLSL ES 1.00, 16-bit indices, textures of
 // any size clamped at their edges, no extensions), for the web, Android and off-screen EGL.
 // Triangles are gathered while their texture and blending stay the same and go to GL as one
-// upload and one draw. Pictures keep straight alpha and blend as the SDL device blends them;
+// upload and one draw. Pictures keep straight alpha and blend as the SDL device blends them,
+// each quad sampled inside its own frame;
 // targets are textures with a framebuffer each. The context must be current on this thread
 // for every call, creation and destruction included. The screen is the framebuffer bound when
 // the device was made (0 on a window or a pbuffer).
@@ -82,6 +92,7 @@ class Gles2RenderDevice final : public RenderDevice {
     Program textured_;
     Program untextured_;
     unsigned vertexBuffer_ = 0;
+    unsigned boundsBuffer_ = 0;
     unsigned indexBuffer_ = 0;
 
     bool clipping_ = false;
@@ -93,6 +104,7 @@ class Gles2RenderDevice final : public RenderDevice {
     TextureHandle batchTexture_ = 0;
     BlendMode batchBlend_ = BlendMode::normal;
     std::vector<DeviceVertex> batchVertices_;
+    std::vector<SampleBounds> batchBounds_;  // one for each of batchVertices_
     std::vector<std::uint16_t> batchIndices_;
     std::uint64_t drawCalls_ = 0;
 };

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <tuple>
 
 #include "engine/actions/MoveBy.h"
 #include "engine/base/Log.h"
@@ -14,6 +15,7 @@
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
+#include "engine/resources/SpriteFrame.h"
 #include "engine/resources/Texture2D.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
@@ -39,6 +41,8 @@ struct Tolerance {
 // 8-bit blending in the software renderer against GL's floating point: a few steps per
 // channel; an edge may lie a pixel over, but every pixel has its match.
 constexpr Tolerance sameFrame{6, 0.02, 0.0};
+// Where every edge lies on a picture's own opaque texels, no pixel may be off at all.
+constexpr Tolerance exactEdges{6, 0.0, 0.0};
 // The software renderer samples a turned picture at the nearest texel, GL filters it between
 // texels: inside the picture they differ by up to a texel's step of its ramps, and where a
 // transparent texel meets an opaque one the filtered edge has no counterpart.
@@ -158,6 +162,36 @@ void turnedPictures(Scene& scene) {
     scene.addChild(quarter);
 }
 
+// An avatar's mask as an atlas holds it: a frame opaque white to its edges, a transparent hole
+// in its middle, and the atlas's transparent black around it. Scaled by a fraction over white,
+// the frame's outermost pixels must be sampled from the frame alone, as the software renderer
+// stretches it: the black around it would show as a faint grey square.
+void maskFramesScaledByAFraction(Scene& scene) {
+    addBackground(scene, Color4B(255, 255, 255, 255));
+    constexpr int pad = 3;
+    constexpr int side = 34;
+    Image atlas(side + 2 * pad, side + 2 * pad);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float dx = x + 0.5f - side / 2.0f;
+            const float dy = y + 0.5f - side / 2.0f;
+            const bool hole = dx * dx + dy * dy < 12.0f * 12.0f;
+            atlas.setPixel(pad + x, pad + y,
+                           hole ? Color4B(0, 0, 0, 0) : Color4B(255, 255, 255, 255));
+        }
+    }
+    RefPtr<Texture2D> texture = Texture2D::createWithImage(atlas);
+    const Rect frameRect(pad, pad, side, side);
+    for (const auto& [x, y, scale] : {std::tuple{70.0f, 90.0f, 1.75f}, {200.5f, 100.25f, 2.3f},
+                                      {90.25f, 280.5f, 0.8f}, {210.0f, 290.0f, 3.1f}}) {
+        RefPtr<Sprite> mask =
+            Sprite::createWithSpriteFrame(SpriteFrame::create(texture, frameRect, 1.0f, "mask"));
+        mask->setPosition(x, y);
+        mask->setScale(scale);
+        scene.addChild(mask);
+    }
+}
+
 struct SceneCase {
     const char* name;
     int frameWidth;
@@ -245,6 +279,10 @@ const SceneCase sceneCases[] = {
     {"ScaledIntoALetterbox", 270, 480, tintedPictures, oneFrame},
     {"CrossFadeMiddle", 300, 400, translucentLayers, halfwayThroughAFade, fadeResampled},
     {"CrossFadeMiddleScaled", 225, 400, translucentLayers, halfwayThroughAFade, fadeResampled},
+    // Frames of an atlas at a fraction of their size, on a frame scaled by a fraction too; white
+    // on white: not a pixel may differ by more than the rasterizers' rounding.
+    {"MaskFramesScaledByAFraction", 270, 480, maskFramesScaledByAFraction, oneFrame,
+     exactEdges},
     {"PartialRedraws", 300, 400, tintedPictures, partialRedraws},
     // As on a window or a canvas: each frame redrawn in the kept target, copied to the screen.
     {"PartialRedrawsThroughAKeptFrame", 300, 400, tintedPictures, partialRedraws, sameFrame,
