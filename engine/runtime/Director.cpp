@@ -456,6 +456,20 @@ void Director::prepareCrossFade(Scene* scene) {
     device->setClip(nullptr);
 }
 
+void Director::drawLoopFrame(double secondsSinceLastFrame, bool afterRest) {
+    double dt = secondsSinceLastFrame;
+    if (afterRest || dt <= 0.0) {
+        // After a rest the clock picks up with one frame, not with the time spent resting.
+        dt = getAnimationInterval();
+    }
+    dt = std::min(dt, longestLoopStep);
+    if (isAnimationStopped()) {
+        redraw();
+    } else {
+        drawFrame(dt);
+    }
+}
+
 void Director::releaseFadeTarget() {
     if (fadeTarget_ != 0 && fadeTargetGeneration_ == Engine::renderGeneration()) {
         if (RenderDevice* device = Engine::renderDevice()) {

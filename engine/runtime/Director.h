@@ -113,6 +113,11 @@ class Director {
     void drawFrame(double dt);
     // Draws the current state again without advancing.
     void redraw();
+    // One frame of a host's loop: advances by the time since its last frame (one frame's
+    // interval after a rest or when the clock did not move, never more than a quarter of a
+    // second) and draws; while the animation is stopped it draws the current state again.
+    void drawLoopFrame(double secondsSinceLastFrame, bool afterRest);
+    static constexpr double longestLoopStep = 0.25;
     // Whether anything would change on the next frame: running actions or scheduled work of
     // running nodes, a scene waiting to take over, a cross-fade, or a redraw request.
     bool needsFrames() const;

@@ -13,9 +13,6 @@ namespace {
 
 // The director's one touch: a phone has one finger that plays.
 constexpr int kTouchId = 0;
-// A frame after a stall (a slow first upload, a debugger) advances by at most this much, so
-// that an animation jumps rather than racing through a backlog.
-constexpr double kLongestFrameStep = 0.25;
 
 }  // namespace
 
@@ -85,20 +82,10 @@ AndroidSurfaceLoop::Frames AndroidSurfaceLoop::drawFrame(double seconds) {
     if (!launched_ || !backend_->render) {
         return frames();
     }
-    engine::Director* director = engine::Director::getInstance();
-    double step = seconds - lastFrameSeconds_;
-    if (restingSinceLastFrame_ || step <= 0.0) {
-        // After a rest the clock picks up with one frame, not with the time spent resting.
-        step = director->getAnimationInterval();
-    }
-    step = std::min(step, kLongestFrameStep);
     // The surface shows whatever this call leaves in its buffer, so a frame due while the
     // animation is stopped (the surface came back, say) draws the picture again.
-    if (director->isAnimationStopped()) {
-        director->redraw();
-    } else {
-        director->drawFrame(step);
-    }
+    engine::Director::getInstance()->drawLoopFrame(seconds - lastFrameSeconds_,
+                                                   restingSinceLastFrame_);
     lastFrameSeconds_ = seconds;
     restingSinceLastFrame_ = false;
     return frames();

@@ -27,18 +27,7 @@ bool WebLoop::animationFrame(double nowSeconds, int width, int height) {
         wokeFromIdle_ = true;
         return false;
     }
-    const double interval = director->getAnimationInterval();
-    double dt = nowSeconds - lastFrame_;
-    if (wokeFromIdle_ || dt <= 0.0) {
-        // After a pause the clock picks up with one frame, not with the time spent idle.
-        dt = interval;
-    }
-    dt = std::min(dt, 0.25);
-    if (director->isAnimationStopped()) {
-        director->redraw();
-    } else {
-        director->drawFrame(dt);
-    }
+    director->drawLoopFrame(nowSeconds - lastFrame_, wokeFromIdle_);
     dirty_ = false;
     wokeFromIdle_ = false;
     lastFrame_ = nowSeconds;

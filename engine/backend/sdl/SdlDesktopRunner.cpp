@@ -245,17 +245,7 @@ int runDesktop(Application& application, const DesktopOptions& options) {
             continue;
         }
         const double interval = director->getAnimationInterval();
-        double dt = now - lastFrame;
-        if (wokeFromIdle || dt <= 0.0) {
-            // After a pause the clock picks up with one frame, not with the time spent asleep.
-            dt = interval;
-        }
-        dt = std::min(dt, 0.25);
-        if (director->isAnimationStopped()) {
-            director->redraw();
-        } else {
-            director->drawFrame(dt);
-        }
+        director->drawLoopFrame(now - lastFrame, wokeFromIdle);
         dirty = false;
         wokeFromIdle = false;
         lastFrame = now;
