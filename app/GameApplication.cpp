@@ -4,8 +4,8 @@
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/runtime/Director.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/runtime/Application.h"
 #include "engine/base/Size.h"
+#include "engine/runtime/Application.h"
 
 // The application object the engine calls: at launch it fixes the design resolution and shows
 // the launch screen; going to the background pauses the frame loop and every sound, coming

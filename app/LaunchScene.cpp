@@ -6,14 +6,14 @@
 
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
-#include "engine/runtime/Director.h"
-#include "engine/base/Log.h"
-#include "engine/nodes/Sprite.h"
-#include "engine/resources/TextureCache.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/DelayTime.h"
 #include "engine/actions/FadeIn.h"
 #include "engine/actions/Sequence.h"
+#include "engine/base/Log.h"
+#include "engine/nodes/Sprite.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/nodes/Layer.h"
 #include "engine/base/RefPtr.h"
+#include "engine/nodes/Layer.h"
 #include "engine/nodes/Scene.h"
 
 // The launch screen: the splash picture of the stored theme and the player's language fades

@@ -17,10 +17,10 @@
 
 #include "bench/engine/AnimatedSprites.h"
 #include "bench/support/MedianReporter.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/HeadlessSession.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Scene.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/HeadlessSession.h"
 
 namespace {
 

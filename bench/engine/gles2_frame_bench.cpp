@@ -78,10 +78,10 @@ engine::RefPtr<engine::Scene> gameScreen() {
         const float x = 54.0f + static_cast<float>(cell / 8) * 76.0f;
         const float y = 254.0f + static_cast<float>(cell % 8) * 76.0f;
         const bool black = (cell / 2) % 3 != 0;
-        engine::RefPtr<engine::Sprite> disc = place(
-            engine::Sprite::createWithSpriteFrameName(black ? "classic_fishka_black.png"
-                                                            : "classic_fishka_white.png"),
-            x, y);
+        engine::RefPtr<engine::Sprite> disc =
+            place(engine::Sprite::createWithSpriteFrameName(black ? "classic_fishka_black.png"
+                                                                  : "classic_fishka_white.png"),
+                  x, y);
         if (disc && cell % 16 == 4) {
             disc->runAction(engine::RepeatForever::create(engine::Animate::create(turn)));
         }
@@ -167,9 +167,10 @@ int main(int argc, char** argv) {
         if (software <= 0.0 || gles2 <= 0.0) {
             continue;
         }
-        std::printf("%-10s %5s: GLES2 %.3f ms, software %.3f ms, GLES2 / software %.3f "
-                    "(goal: at most 1.25)\n",
-                    scene, args, gles2, software, gles2 / software);
+        std::printf(
+            "%-10s %5s: GLES2 %.3f ms, software %.3f ms, GLES2 / software %.3f "
+            "(goal: at most 1.25)\n",
+            scene, args, gles2, software, gles2 / software);
     }
     benchmark::Shutdown();
     return 0;

@@ -9,12 +9,12 @@
 #include <ctime>
 #include <thread>
 
-#include "engine/runtime/Application.h"
-#include "engine/runtime/DesktopRunner.h"
-#include "engine/runtime/Director.h"
 #include "engine/nodes/DrawNode.h"
 #include "engine/nodes/LayerColor.h"
 #include "engine/nodes/Scene.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/DesktopRunner.h"
+#include "engine/runtime/Director.h"
 
 namespace {
 

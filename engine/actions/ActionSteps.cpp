@@ -2,8 +2,6 @@
 
 #include <utility>
 
-#include "engine/resources/Animation.h"
-#include "engine/nodes/Node.h"
 #include "engine/actions/Animate.h"
 #include "engine/actions/CallFunc.h"
 #include "engine/actions/CallFuncN.h"
@@ -23,6 +21,8 @@
 #include "engine/actions/Show.h"
 #include "engine/actions/Spawn.h"
 #include "engine/actions/TintTo.h"
+#include "engine/nodes/Node.h"
+#include "engine/resources/Animation.h"
 
 namespace engine::steps {
 

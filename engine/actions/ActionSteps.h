@@ -4,12 +4,12 @@
 #include <functional>
 #include <vector>
 
-#include "engine/base/Color3B.h"
-#include "engine/base/RefPtr.h"
-#include "engine/base/Vec2.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionInterval.h"
 #include "engine/actions/FiniteTimeAction.h"
+#include "engine/base/Color3B.h"
+#include "engine/base/RefPtr.h"
+#include "engine/base/Vec2.h"
 
 namespace engine {
 class Animation;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/resources/Animation.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/resources/Animation.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Vec2.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Vec2.h"
 
 namespace engine {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Vec2.h"
 #include "engine/actions/ActionInstant.h"
+#include "engine/base/Vec2.h"
 
 namespace engine {
 

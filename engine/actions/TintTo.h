@@ -1,7 +1,7 @@
 #pragma once
 
-#include "engine/base/Color3B.h"
 #include "engine/actions/ActionInterval.h"
+#include "engine/base/Color3B.h"
 
 namespace engine {
 

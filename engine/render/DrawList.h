@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/render/BlendMode.h"
 #include "engine/base/Color4B.h"
+#include "engine/render/BlendMode.h"
 #include "engine/render/RenderDevice.h"
 
 namespace engine {

@@ -4,11 +4,11 @@
 #include <chrono>
 #include <cmath>
 
-#include "engine/runtime/Engine.h"
+#include "engine/actions/Action.h"
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RetainedFrame.h"
-#include "engine/actions/Action.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

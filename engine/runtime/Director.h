@@ -7,15 +7,15 @@
 #include <vector>
 
 #include "engine/base/Color4B.h"
-#include "engine/input/EventDispatcher.h"
 #include "engine/base/RefPtr.h"
-#include "engine/render/RenderDevice.h"
-#include "engine/runtime/ResolutionPolicy.h"
-#include "engine/nodes/Scene.h"
 #include "engine/base/Size.h"
-#include "engine/resources/TextureCache.h"
-#include "engine/input/Touch.h"
 #include "engine/base/Vec2.h"
+#include "engine/input/EventDispatcher.h"
+#include "engine/input/Touch.h"
+#include "engine/nodes/Scene.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/resources/TextureCache.h"
+#include "engine/runtime/ResolutionPolicy.h"
 
 namespace engine {
 

@@ -119,8 +119,7 @@ std::unique_ptr<EglOffscreenContext> EglOffscreenContext::create(int width, int 
         return nullptr;
     }
     const EGLint contextAttributes[] = {EGL_CONTEXT_CLIENT_VERSION, 2, EGL_NONE};
-    context->context_ =
-        eglCreateContext(found.display, config, EGL_NO_CONTEXT, contextAttributes);
+    context->context_ = eglCreateContext(found.display, config, EGL_NO_CONTEXT, contextAttributes);
     if (context->context_ == EGL_NO_CONTEXT) {
         log("EGL: no GLES2 context (error 0x%x)", static_cast<unsigned>(eglGetError()));
         return nullptr;

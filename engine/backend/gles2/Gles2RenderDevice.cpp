@@ -183,8 +183,7 @@ bool snapUprightQuad(DeviceVertex* corners, int textureWidth, int textureHeight)
         }
     }
     auto side = [](float pixels, float texels) {
-        return std::abs(pixels - std::round(texels)) <= sameSizeSlack ? std::round(texels)
-                                                                      : pixels;
+        return std::abs(pixels - std::round(texels)) <= sameSizeSlack ? std::round(texels) : pixels;
     };
     const float width = side(right - left, std::abs(uAt[1] - uAt[0]) * textureWidth);
     const float height = side(bottom - top, std::abs(vAt[1] - vAt[0]) * textureHeight);
@@ -402,8 +401,8 @@ RenderDevice::TextureHandle Gles2RenderDevice::createTexture(const Image& image)
     glGenTextures(1, &picture.texture);
     glBindTexture(GL_TEXTURE_2D, picture.texture);
     setSampling();
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, image.pixels.data());
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.width, image.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 image.pixels.data());
     if (const GLenum error = glGetError(); error != GL_NO_ERROR) {
         log("Gles2RenderDevice: cannot make a %d x %d texture (GL error 0x%x)", image.width,
             image.height, static_cast<unsigned>(error));
@@ -452,8 +451,7 @@ RenderDevice::TextureHandle Gles2RenderDevice::createTargetTexture(int width, in
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     glGenFramebuffers(1, &picture.framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture,
-                           0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, picture.texture, 0);
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     bool made = status == GL_FRAMEBUFFER_COMPLETE;
     if (made) {
@@ -462,8 +460,8 @@ RenderDevice::TextureHandle Gles2RenderDevice::createTargetTexture(int width, in
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
     }
-    const GLuint current = target_ == 0 ? static_cast<GLuint>(screenFramebuffer_)
-                                        : pictures_.at(target_).framebuffer;
+    const GLuint current =
+        target_ == 0 ? static_cast<GLuint>(screenFramebuffer_) : pictures_.at(target_).framebuffer;
     glBindFramebuffer(GL_FRAMEBUFFER, current);
     applyScissor();
     if (!made) {
@@ -507,10 +505,10 @@ void Gles2RenderDevice::clear(Color4B color) {
 }
 
 void Gles2RenderDevice::setClip(const PixelRect* rect) {
-    const bool same = rect == nullptr ? !clipping_
-                                      : clipping_ && rect->x == clip_.x && rect->y == clip_.y &&
-                                            rect->width == clip_.width &&
-                                            rect->height == clip_.height;
+    const bool same = rect == nullptr
+                          ? !clipping_
+                          : clipping_ && rect->x == clip_.x && rect->y == clip_.y &&
+                                rect->width == clip_.width && rect->height == clip_.height;
     if (same) {
         return;
     }
@@ -542,8 +540,7 @@ void Gles2RenderDevice::fillRect(float x, float y, float width, float height, Co
 }
 
 void Gles2RenderDevice::batchFor(TextureHandle texture, BlendMode blend, int vertexCount) {
-    const bool fits =
-        static_cast<int>(batchVertices_.size()) + vertexCount <= batchVertexLimit;
+    const bool fits = static_cast<int>(batchVertices_.size()) + vertexCount <= batchVertexLimit;
     if (!batchIndices_.empty() && (texture != batchTexture_ || blend != batchBlend_ || !fits)) {
         flush();
     }

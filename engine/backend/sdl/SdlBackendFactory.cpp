@@ -6,12 +6,12 @@
 #include <cmath>
 #include <string>
 
-#include "engine/base/Log.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlFontRasterizer.h"
 #include "engine/backend/sdl/SdlImageCodec.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/sdl/SdlWindowRenderer.h"
+#include "engine/base/Log.h"
 
 namespace engine {
 

@@ -147,7 +147,8 @@ std::optional<long long> BrowserSettingsStore::decodeNumber(std::string_view tex
 }
 
 std::optional<std::string> BrowserSettingsStore::decodeString(std::string_view text) {
-    if (text.substr(0, stringTag.size()) != stringTag || (text.size() - stringTag.size()) % 2 != 0) {
+    if (text.substr(0, stringTag.size()) != stringTag ||
+        (text.size() - stringTag.size()) % 2 != 0) {
         return std::nullopt;
     }
     std::string bytes;
