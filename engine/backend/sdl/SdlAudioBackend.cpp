@@ -1,12 +1,10 @@
 #include "engine/backend/sdl/SdlAudioBackend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
-#include <cstring>
 
+#include "engine/backend/sdl/SoundFileDecoder.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -14,10 +12,16 @@ namespace engine {
 namespace {
 constexpr int outputRate = 44100;
 constexpr int outputChannels = 2;
-constexpr int mixingChannels = 32;
+// Frames the device asks for at a time: about 23 ms at 44.1 kHz.
+constexpr Uint16 deviceFrames = 1024;
+
+float sideGain(float gain, float side) {
+    return std::clamp(gain, 0.0f, 1.0f) * std::clamp(side, 0.0f, 1.0f);
+}
 }  // namespace
 
 SdlAudioBackend::SdlAudioBackend(bool silent) {
+    mix_.reserve(static_cast<std::size_t>(deviceFrames) * outputChannels);
     if (silent) {
         // The silent driver opens at once.
         needsSilentDriver_ = true;
@@ -31,7 +35,7 @@ SdlAudioBackend::SdlAudioBackend(bool silent) {
             // off the engine's thread (that can take as long as the search). Without any
             // driver the silent one is chosen by a hint, on the engine's thread, which reads
             // hints.
-            needsSilentDriver_ = !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openMixer());
+            needsSilentDriver_ = !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openOutput());
         }
         // SDL keeps per-thread state (the error text) that only its own threads give back.
         SDL_TLSCleanup();
@@ -48,7 +52,7 @@ void SdlAudioBackend::settle() const {
     if (needsSilentDriver_) {
         needsSilentDriver_ = false;
         if (!openDevice("dummy")) {
-            log("Audio: sound is off: %s", Mix_GetError());
+            log("Audio: sound is off: %s", SDL_GetError());
         }
     }
 }
@@ -70,34 +74,47 @@ bool SdlAudioBackend::openDevice(const char* driver) const {
         return false;
     }
     subsystemStarted_ = true;
-    Mix_Init(MIX_INIT_MP3);
-    return openMixer();
+    return openOutput();
 }
 
-bool SdlAudioBackend::openMixer() const {
-    if (Mix_OpenAudioDevice(outputRate, AUDIO_S16SYS, outputChannels, 1024, nullptr, 0) != 0) {
+bool SdlAudioBackend::openOutput() const {
+    SDL_AudioSpec wanted{};
+    wanted.freq = outputRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = outputChannels;
+    wanted.samples = deviceFrames;
+    wanted.callback = &SdlAudioBackend::fill;
+    wanted.userdata = const_cast<SdlAudioBackend*>(this);
+    // No changes allowed: SDL converts to what the device takes, so the samples stay in the
+    // one format every sound is decoded to.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, nullptr, 0);
+    if (device == 0) {
         return false;
     }
-    Mix_AllocateChannels(mixingChannels);
+    device_ = device;
+    SDL_PauseAudioDevice(device, 0);
     open_ = true;
     return true;
+}
+
+void SdlAudioBackend::fill(void* backend, std::uint8_t* stream, int bytes) {
+    auto* self = static_cast<SdlAudioBackend*>(backend);
+    const std::size_t frames =
+        static_cast<std::size_t>(std::max(0, bytes)) / (sizeof(std::int16_t) * outputChannels);
+    self->mix_.assign(frames * outputChannels, 0);
+    self->effects_.mixInto(self->mix_.data(), frames);
+    self->music_.mixInto(self->mix_.data(), frames);
+    ChannelMixer::toSamples(self->mix_.data(), reinterpret_cast<std::int16_t*>(stream),
+                            self->mix_.size());
 }
 
 SdlAudioBackend::~SdlAudioBackend() {
     if (opener_.joinable()) {
         opener_.join();
     }
-    if (open_) {
-        Mix_HaltChannel(-1);
-        Mix_HaltMusic();
-        if (music_ != nullptr) {
-            Mix_FreeMusic(music_);
-        }
-        for (auto& [sound, chunk] : chunks_) {
-            Mix_FreeChunk(chunk);
-        }
-        Mix_CloseAudio();
-        Mix_Quit();
+    // Closing waits for the device's thread to leave the mixers, which go after this.
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
     }
     if (subsystemStarted_) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -109,96 +126,38 @@ bool SdlAudioBackend::decode(const std::string& path, PcmSound& out, std::string
         error = "sound is off";
         return false;
     }
-    Mix_Chunk* chunk = Mix_LoadWAV(path.c_str());
-    if (chunk == nullptr) {
-        error = Mix_GetError();
-        return false;
-    }
-    out.sampleRate = outputRate;
-    out.channels = outputChannels;
-    out.samples.resize(chunk->alen / sizeof(std::int16_t));
-    std::memcpy(out.samples.data(), chunk->abuf, out.samples.size() * sizeof(std::int16_t));
-    Mix_FreeChunk(chunk);
-    return true;
+    return decodeSoundFile(path, outputRate, outputChannels, out, error);
 }
 
 int SdlAudioBackend::play(const PcmSound& sound, bool loop, float pan, float gain, float) {
     if (!isOpen() || sound.samples.empty()) {
         return -1;
     }
-    Mix_Chunk*& chunk = chunks_[&sound];
-    if (chunk == nullptr) {
-        // The chunk only points at the samples; they stay with the caller.
-        chunk = Mix_QuickLoad_RAW(
-            reinterpret_cast<Uint8*>(const_cast<std::int16_t*>(sound.samples.data())),
-            static_cast<Uint32>(sound.samples.size() * sizeof(std::int16_t)));
-        if (chunk == nullptr) {
-            chunks_.erase(&sound);
-            return -1;
-        }
-    }
-    int channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-    if (channel < 0) {
-        // Every channel is busy: make room for a few more.
-        Mix_AllocateChannels(Mix_AllocateChannels(-1) + 8);
-        channel = Mix_PlayChannel(-1, chunk, loop ? -1 : 0);
-        if (channel < 0) {
-            return -1;
-        }
-    }
-    auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - pan)));
-    auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + pan)));
-    // Panning stays on a channel: set it on every play (255, 255 removes it).
-    Mix_SetPanning(channel, left, right);
-    Mix_Volume(channel, static_cast<int>(std::lround(gain * MIX_MAX_VOLUME)));
-    return channel;
+    return effects_.play(sound, loop, sideGain(gain, 1.0f - pan), sideGain(gain, 1.0f + pan));
 }
 
 bool SdlAudioBackend::isPlaying(int channel, const PcmSound& sound) const {
-    if (!isOpen() || channel < 0) {
-        return false;
-    }
-    auto it = chunks_.find(&sound);
-    return it != chunks_.end() && Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == it->second;
+    return isOpen() && effects_.isPlaying(channel, sound);
 }
 
 void SdlAudioBackend::release(const PcmSound& sound) {
-    auto it = chunks_.find(&sound);
-    if (it == chunks_.end()) {
-        return;
-    }
-    const int channels = Mix_AllocateChannels(-1);
-    for (int channel = 0; channel < channels; ++channel) {
-        if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == it->second) {
-            Mix_HaltChannel(channel);
-        }
-    }
-    Mix_FreeChunk(it->second);
-    chunks_.erase(it);
+    effects_.stopSound(sound);
 }
 
 void SdlAudioBackend::stop(int channel) {
-    if (isOpen() && channel >= 0) {
-        Mix_HaltChannel(channel);
-    }
+    effects_.stop(channel);
 }
 
 void SdlAudioBackend::stopAll() {
-    if (isOpen()) {
-        Mix_HaltChannel(-1);
-    }
+    effects_.stopAll();
 }
 
 void SdlAudioBackend::pauseAll() {
-    if (isOpen()) {
-        Mix_Pause(-1);
-    }
+    effects_.pauseAll();
 }
 
 void SdlAudioBackend::resumeAll() {
-    if (isOpen()) {
-        Mix_Resume(-1);
-    }
+    effects_.resumeAll();
 }
 
 bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string& error) {
@@ -207,43 +166,30 @@ bool SdlAudioBackend::playMusic(const std::string& path, bool loop, std::string&
         return false;
     }
     stopMusic();
-    music_ = Mix_LoadMUS(path.c_str());
-    if (music_ == nullptr) {
-        error = Mix_GetError();
+    auto samples = std::make_unique<PcmSound>();
+    if (!decodeSoundFile(path, outputRate, outputChannels, *samples, error)) {
         return false;
     }
-    if (Mix_PlayMusic(music_, loop ? -1 : 1) != 0) {
-        error = Mix_GetError();
-        return false;
-    }
-    return true;
+    musicSamples_ = std::move(samples);
+    return music_.play(*musicSamples_, loop, 1.0f, 1.0f) >= 0;
 }
 
 void SdlAudioBackend::stopMusic() {
-    if (!isOpen()) {
-        return;
-    }
-    Mix_HaltMusic();
-    if (music_ != nullptr) {
-        Mix_FreeMusic(music_);
-        music_ = nullptr;
-    }
+    // Stopped before the samples go: the device's thread may be reading them.
+    music_.stopAll();
+    musicSamples_.reset();
 }
 
 void SdlAudioBackend::pauseMusic() {
-    if (isOpen()) {
-        Mix_PauseMusic();
-    }
+    music_.pauseAll();
 }
 
 void SdlAudioBackend::resumeMusic() {
-    if (isOpen()) {
-        Mix_ResumeMusic();
-    }
+    music_.resumeAll();
 }
 
 bool SdlAudioBackend::isMusicPlaying() const {
-    return isOpen() && music_ != nullptr && Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return musicSamples_ != nullptr && music_.isPlaying(0) && !music_.isPaused(0);
 }
 
 }  // namespace engine

@@ -1,19 +1,20 @@
 #pragma once
 
-#include <map>
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/AudioBackend.h"
-
-struct Mix_Chunk;
-struct _Mix_Music;
+#include "engine/audio/ChannelMixer.h"
 
 namespace engine {
 
-// Sound through SDL2_mixer: 44.1 kHz, 16-bit stereo. With `silent` (headless runs) or when
-// no sound device opens, SDL's silent output driver is used, so decoding and mixing still run
-// and nothing is heard; isOpen() is false only when not even that works.
+// Sound on SDL's audio device, mixed by our own channels: 44.1 kHz, 16-bit stereo; MP3 and
+// WAV files decoded whole. With `silent` (headless runs) or when no sound device opens, SDL's
+// silent output driver is used, so decoding and mixing still run and nothing is heard;
+// isOpen() is false only when not even that works.
 //
 // The sound device is opened on a thread of its own, because looking for one that is not
 // there can take a tenth of a second, which the first frame must not wait for. The first call
@@ -42,7 +43,9 @@ class SdlAudioBackend final : public AudioBackend {
 
   private:
     bool openDevice(const char* driver) const;
-    bool openMixer() const;
+    bool openOutput() const;
+    // The device's thread asks for the next frames here.
+    static void fill(void* backend, std::uint8_t* stream, int bytes);
     // Waits for the device thread; opens the silent driver if it found no device.
     void settle() const;
 
@@ -52,8 +55,13 @@ class SdlAudioBackend final : public AudioBackend {
     mutable std::string deviceError_;
     mutable bool open_ = false;
     mutable bool subsystemStarted_ = false;
-    std::map<const PcmSound*, Mix_Chunk*> chunks_;
-    _Mix_Music* music_ = nullptr;
+    mutable std::uint32_t device_ = 0;
+    ChannelMixer effects_{32};
+    // Music is decoded whole as well and plays on a mixer of its own, apart from the effects'
+    // channels, so that stopping every effect leaves it playing.
+    ChannelMixer music_{1};
+    std::unique_ptr<PcmSound> musicSamples_;
+    std::vector<std::int32_t> mix_;
 };
 
 }  // namespace engine
