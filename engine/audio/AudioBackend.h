@@ -13,7 +13,8 @@ class AudioBackend {
 
     // False when no mixer could be opened (nothing decodes or plays; calls are harmless).
     virtual bool isOpen() const = 0;
-    // Decodes a whole file to the output format.
+    // Decodes a whole file to the output's rate and sample format (a backend may keep a mono
+    // sound mono).
     virtual bool decode(const std::string& path, PcmSound& out, std::string& error) = 0;
     // Whether play() changes the pitch itself (a playback rate, as Web Audio has). Otherwise
     // the engine resamples the sound for each pitch and plays the copy at the rate of 1.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <mpg123.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdio>
@@ -124,37 +125,35 @@ bool convert(const DecodedSamples& in, int sampleRate, int channels, PcmSound& o
         std::memcpy(out.samples.data(), in.bytes.data(), out.samples.size() * sizeof(std::int16_t));
         return true;
     }
-    SDL_AudioStream* stream = SDL_NewAudioStream(in.format, static_cast<Uint8>(in.channels),
-                                                 in.rate, AUDIO_S16SYS,
-                                                 static_cast<Uint8>(channels), sampleRate);
-    if (stream == nullptr) {
+    SDL_AudioCVT conversion;
+    if (SDL_BuildAudioCVT(&conversion, in.format, static_cast<Uint8>(in.channels), in.rate,
+                          AUDIO_S16SYS, static_cast<Uint8>(channels), sampleRate) < 0) {
         error = SDL_GetError();
         return false;
     }
-    const bool put = SDL_AudioStreamPut(stream, in.bytes.data(), static_cast<int>(in.bytes.size())) == 0 &&
-                     SDL_AudioStreamFlush(stream) == 0;
-    const int available = put ? SDL_AudioStreamAvailable(stream) : 0;
-    out.samples.resize(static_cast<std::size_t>(available) / sizeof(std::int16_t));
-    const int got = available > 0 ? SDL_AudioStreamGet(stream, out.samples.data(), available) : -1;
-    SDL_FreeAudioStream(stream);
-    if (!put || got <= 0) {
-        error = put ? "no sound in the file" : SDL_GetError();
-        out.samples.clear();
+    // Converted in place, in a buffer as large as the conversion needs on its way.
+    conversion.len = static_cast<int>(in.bytes.size());
+    std::vector<std::uint8_t> buffer(in.bytes.size() * static_cast<std::size_t>(conversion.len_mult));
+    std::memcpy(buffer.data(), in.bytes.data(), in.bytes.size());
+    conversion.buf = buffer.data();
+    if (SDL_ConvertAudio(&conversion) != 0 || conversion.len_cvt <= 0) {
+        error = conversion.len_cvt <= 0 ? "no sound in the file" : SDL_GetError();
         return false;
     }
-    out.samples.resize(static_cast<std::size_t>(got) / sizeof(std::int16_t));
+    out.samples.resize(static_cast<std::size_t>(conversion.len_cvt) / sizeof(std::int16_t));
+    std::memcpy(out.samples.data(), buffer.data(), out.samples.size() * sizeof(std::int16_t));
     return true;
 }
 
 }  // namespace
 
-bool decodeSoundFile(const std::string& path, int sampleRate, int channels, PcmSound& out,
+bool decodeSoundFile(const std::string& path, int sampleRate, int maxChannels, PcmSound& out,
                      std::string& error) {
     DecodedSamples decoded;
     if (!(isWav(path) ? decodeWav(path, decoded, error) : decodeMp3(path, decoded, error))) {
         return false;
     }
-    return convert(decoded, sampleRate, channels, out, error);
+    return convert(decoded, sampleRate, std::min(decoded.channels, maxChannels), out, error);
 }
 
 }  // namespace engine
