@@ -6,9 +6,9 @@
 #include <cmath>
 #include <string>
 
+#include "engine/backend/sdl/PngImageCodec.h"
 #include "engine/backend/sdl/SdlAudioBackend.h"
 #include "engine/backend/sdl/SdlFontRasterizer.h"
-#include "engine/backend/stb/StbImageCodec.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/backend/sdl/SdlWindowRenderer.h"
 #include "engine/base/Log.h"
@@ -75,7 +75,7 @@ std::unique_ptr<Backend> createSdlHeadlessBackend(int width, int height) {
         return nullptr;
     }
     backend->render = std::make_unique<SdlRenderDevice>(renderer, surface);
-    backend->images = std::make_unique<StbImageCodec>();
+    backend->images = std::make_unique<PngImageCodec>();
     backend->fonts = std::make_unique<SdlFontRasterizer>();
     backend->audio = std::make_unique<SdlAudioBackend>(true);
     return backend;
@@ -112,7 +112,7 @@ std::unique_ptr<Backend> createSdlWindowBackend(const DesktopOptions& options) {
         return nullptr;
     }
     backend->render = std::make_unique<SdlRenderDevice>(renderer, nullptr);
-    backend->images = std::make_unique<StbImageCodec>();
+    backend->images = std::make_unique<PngImageCodec>();
     backend->fonts = std::make_unique<SdlFontRasterizer>();
     backend->audio = std::make_unique<SdlAudioBackend>(false);
     return backend;
