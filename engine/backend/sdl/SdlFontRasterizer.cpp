@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -12,10 +13,8 @@ SdlFontRasterizer::SdlFontRasterizer() {
 }
 
 SdlFontRasterizer::~SdlFontRasterizer() {
-    for (auto& [key, font] : fonts_) {
-        if (font != nullptr) {
-            TTF_CloseFont(font);
-        }
+    for (auto& [key, face] : fonts_) {
+        TTF_CloseFont(face.font);
     }
     if (initialised_) {
         TTF_Quit();
@@ -38,7 +37,11 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, int pixelSize, std::s
     auto key = std::make_pair(path, pixelSize);
     auto it = fonts_.find(key);
     if (it != fonts_.end()) {
-        return it->second;
+        it->second.lastUse = ++uses_;
+        return it->second.font;
+    }
+    if (fonts_.size() >= keptFaces) {
+        closeLeastRecentlyUsed();
     }
     TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
     if (opened == nullptr) {
@@ -47,8 +50,18 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, int pixelSize, std::s
         }
         return nullptr;
     }
-    fonts_[key] = opened;
+    fonts_[key] = OpenFace{opened, ++uses_};
     return opened;
+}
+
+void SdlFontRasterizer::closeLeastRecentlyUsed() {
+    auto oldest = std::min_element(fonts_.begin(), fonts_.end(), [](const auto& a, const auto& b) {
+        return a.second.lastUse < b.second.lastUse;
+    });
+    if (oldest != fonts_.end()) {
+        TTF_CloseFont(oldest->second.font);
+        fonts_.erase(oldest);
+    }
 }
 
 bool SdlFontRasterizer::canOpen(const std::string& path, int pixelSize, std::string& error) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <map>
 #include <string>
 #include <utility>
@@ -10,7 +12,11 @@ struct _TTF_Font;
 
 namespace engine {
 
-// Type through SDL2_ttf; fonts stay open per file and size.
+// Type through SDL2_ttf, one open face per file and size. SDL_ttf cannot share a face between
+// sizes, and each open face holds about a third of a megabyte of tables and glyphs, so only
+// the faces used last stay open (a screen writes in a few sizes at a time; the menu alone asks
+// for twenty), and the one used longest ago is closed to open another. Opening one takes a
+// quarter of a millisecond; resizing an open face would take four times as long.
 class SdlFontRasterizer final : public FontRasterizer {
   public:
     SdlFontRasterizer();
@@ -26,10 +32,20 @@ class SdlFontRasterizer final : public FontRasterizer {
     bool renderLine(const std::string& path, int pixelSize, const std::string& text,
                     Image& out) override;
 
+    // How many faces stay open at most.
+    static constexpr std::size_t keptFaces = 8;
+    std::size_t openFaces() const { return fonts_.size(); }
+
   private:
+    struct OpenFace {
+        _TTF_Font* font = nullptr;
+        std::uint64_t lastUse = 0;
+    };
     _TTF_Font* font(const std::string& path, int pixelSize, std::string* error);
+    void closeLeastRecentlyUsed();
     bool initialised_ = false;
-    std::map<std::pair<std::string, int>, _TTF_Font*> fonts_;
+    std::uint64_t uses_ = 0;
+    std::map<std::pair<std::string, int>, OpenFace> fonts_;
 };
 
 }  // namespace engine
