@@ -41,6 +41,13 @@ class RenderDevice {
     // The longest side of a texture (or target) the device makes; 0 when it sets no limit.
     virtual int maxTextureSide() const { return 0; }
     virtual TextureHandle createTexture(const Image& image) = 0;
+    // The same for a picture that is not needed afterwards, which is left empty: a device may
+    // give its memory back while it copies it, so that a large picture is never held twice.
+    virtual TextureHandle createTextureFrom(Image&& image) {
+        const TextureHandle texture = createTexture(image);
+        image = Image();
+        return texture;
+    }
     virtual void destroyTexture(TextureHandle texture) = 0;
     // A texture that can be drawn into (setTarget) and then drawn like any other.
     virtual TextureHandle createTargetTexture(int width, int height) = 0;

@@ -1,5 +1,8 @@
 #include "engine/resources/Texture2D.h"
 
+#include <type_traits>
+#include <utility>
+
 #include "engine/runtime/Engine.h"
 #include "engine/resources/ImageCodec.h"
 #include "engine/base/Log.h"
@@ -7,6 +10,15 @@
 namespace engine {
 
 RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath) {
+    return upload(image, std::move(sourcePath));
+}
+
+RefPtr<Texture2D> Texture2D::createWithImage(Image&& image, std::string sourcePath) {
+    return upload(std::move(image), std::move(sourcePath));
+}
+
+template <typename Picture>
+RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath) {
     RenderDevice* device = Engine::renderDevice();
     if (device == nullptr) {
         log("Texture2D: no drawing device is running; picture '%s' not loaded", sourcePath.c_str());
@@ -16,17 +28,24 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sou
         log("Texture2D: picture '%s' is empty", sourcePath.c_str());
         return nullptr;
     }
-    RenderDevice::TextureHandle handle = device->createTexture(image);
+    const int width = image.width;
+    const int height = image.height;
+    RenderDevice::TextureHandle handle = 0;
+    if constexpr (std::is_const_v<std::remove_reference_t<Picture>>) {
+        handle = device->createTexture(image);
+    } else {
+        handle = device->createTextureFrom(std::move(image));
+    }
     if (handle == 0) {
-        log("Texture2D: the device refused picture '%s' (%d x %d)", sourcePath.c_str(), image.width,
-            image.height);
+        log("Texture2D: the device refused picture '%s' (%d x %d)", sourcePath.c_str(), width,
+            height);
         return nullptr;
     }
     RefPtr<Texture2D> texture = makeRef<Texture2D>();
     texture->handle_ = handle;
     texture->generation_ = Engine::renderGeneration();
-    texture->width_ = image.width;
-    texture->height_ = image.height;
+    texture->width_ = width;
+    texture->height_ = height;
     texture->sourcePath_ = std::move(sourcePath);
     return texture;
 }
@@ -70,7 +89,7 @@ RenderDevice::TextureHandle Texture2D::handle() {
         log("Texture2D: cannot reload picture '%s': %s", sourcePath_.c_str(), error.c_str());
         return 0;
     }
-    handle_ = device->createTexture(image);
+    handle_ = device->createTextureFrom(std::move(image));
     return handle_;
 }
 

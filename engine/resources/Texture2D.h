@@ -17,6 +17,9 @@ class Texture2D : public Ref {
   public:
     // Null (logged) when no backend is installed or the device refuses the picture.
     static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {});
+    // The same for a picture not needed afterwards (left empty; see
+    // RenderDevice::createTextureFrom).
+    static RefPtr<Texture2D> createWithImage(Image&& image, std::string sourcePath = {});
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -40,6 +43,8 @@ class Texture2D : public Ref {
     ~Texture2D() override;
 
   private:
+    template <typename Picture>
+    static RefPtr<Texture2D> upload(Picture&& image, std::string sourcePath);
     void releaseHandle();
 
     RenderDevice::TextureHandle handle_ = 0;

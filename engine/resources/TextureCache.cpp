@@ -51,7 +51,7 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
             readNext();
             return nullptr;
         }
-        texture = Texture2D::createWithImage(image, path);
+        texture = Texture2D::createWithImage(std::move(image), path);
     }
     if (texture) {
         textures_[path] = texture;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <optional>
 
+#include "engine/backend/sdl/ConsumedPages.h"
 #include "engine/base/Log.h"
 
 namespace engine {
@@ -63,23 +64,60 @@ int SdlRenderDevice::outputHeight() const {
     return height;
 }
 
-RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
+SDL_Texture* SdlRenderDevice::makeTexture(const Image& image) {
     if (image.empty()) {
-        return 0;
+        return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
                                              SDL_TEXTUREACCESS_STATIC, image.width, image.height);
     if (texture == nullptr) {
         log("SdlRenderDevice: cannot make a %d x %d texture: %s", image.width, image.height,
             SDL_GetError());
-        return 0;
+        return nullptr;
     }
-    SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    return texture;
+}
+
+RenderDevice::TextureHandle SdlRenderDevice::remember(SDL_Texture* texture) {
+    if (texture == nullptr) {
+        return 0;
+    }
     TextureHandle handle = nextHandle_++;
     textures_[handle] = texture;
     return handle;
+}
+
+RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
+    SDL_Texture* texture = makeTexture(image);
+    if (texture != nullptr) {
+        SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
+    }
+    return remember(texture);
+}
+
+RenderDevice::TextureHandle SdlRenderDevice::createTextureFrom(Image&& image) {
+    SDL_Texture* texture = makeTexture(image);
+    if (texture != nullptr) {
+        // Copied a band of rows at a time, each band's pages of the picture given back to the
+        // system once copied: the texture's memory grows as the picture's shrinks, so that an
+        // atlas of megabytes is not held twice while it is handed over.
+        constexpr std::size_t bandBytes = 256 * 1024;
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+        const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+        std::uint8_t* pixels = image.pixels.data();
+        ConsumedPages released(pixels);
+        for (int y = 0; y < image.height; y += bandRows) {
+            const int rows = std::min(bandRows, image.height - y);
+            const SDL_Rect band{0, y, image.width, rows};
+            std::uint8_t* first = pixels + static_cast<std::size_t>(y) * rowBytes;
+            SDL_UpdateTexture(texture, &band, first, static_cast<int>(rowBytes));
+            released.upTo(first + static_cast<std::size_t>(rows) * rowBytes);
+        }
+    }
+    image = Image();
+    return remember(texture);
 }
 
 void SdlRenderDevice::destroyTexture(TextureHandle handle) {

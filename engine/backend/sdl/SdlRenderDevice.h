@@ -23,6 +23,7 @@ class SdlRenderDevice final : public RenderDevice {
     int outputHeight() const override;
     int maxTextureSide() const override { return maxTextureSide_; }
     TextureHandle createTexture(const Image& image) override;
+    TextureHandle createTextureFrom(Image&& image) override;
     void destroyTexture(TextureHandle texture) override;
     TextureHandle createTargetTexture(int width, int height) override;
     bool setTarget(TextureHandle target) override;
@@ -41,6 +42,11 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Renderer* renderer() const { return renderer_; }
 
   private:
+    // A texture of the picture's size, blended and scaled as every picture is; null (logged)
+    // when the renderer refuses it.
+    SDL_Texture* makeTexture(const Image& image);
+    TextureHandle remember(SDL_Texture* texture);
+
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::map<TextureHandle, SDL_Texture*> textures_;
