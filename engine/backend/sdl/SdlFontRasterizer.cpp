@@ -5,8 +5,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
+
+#include "engine/resources/FileUtils.h"
 
 namespace engine {
+
+namespace {
+// A font file larger than this is not one of ours (and SDL's memory reader counts in ints).
+constexpr std::size_t maxFontFileBytes = 64u * 1024u * 1024u;
+}  // namespace
 
 SdlFontRasterizer::SdlFontRasterizer() {
     initialised_ = TTF_Init() == 0;
@@ -43,7 +51,16 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, int pixelSize, std::s
     if (fonts_.size() >= keptFaces) {
         closeLeastRecentlyUsed();
     }
-    TTF_Font* opened = TTF_OpenFont(path.c_str(), pixelSize);
+    const std::string* bytes = fileBytes(path);
+    if (bytes == nullptr) {
+        if (error != nullptr) {
+            *error = "cannot read the font file '" + path + "'";
+        }
+        return nullptr;
+    }
+    // The face reads from the kept bytes, which outlive it; closing it frees only the reader.
+    SDL_RWops* source = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    TTF_Font* opened = source != nullptr ? TTF_OpenFontRW(source, 1, pixelSize) : nullptr;
     if (opened == nullptr) {
         if (error != nullptr) {
             *error = TTF_GetError();
@@ -52,6 +69,18 @@ TTF_Font* SdlFontRasterizer::font(const std::string& path, int pixelSize, std::s
     }
     fonts_[key] = OpenFace{opened, ++uses_};
     return opened;
+}
+
+const std::string* SdlFontRasterizer::fileBytes(const std::string& path) {
+    auto it = files_.find(path);
+    if (it == files_.end()) {
+        std::optional<std::string> bytes = FileUtils::readFile(path);
+        if (!bytes || bytes->empty() || bytes->size() > maxFontFileBytes) {
+            return nullptr;
+        }
+        it = files_.emplace(path, std::move(*bytes)).first;
+    }
+    return &it->second;
 }
 
 void SdlFontRasterizer::closeLeastRecentlyUsed() {

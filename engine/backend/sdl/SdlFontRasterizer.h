@@ -16,7 +16,9 @@ namespace engine {
 // sizes, and each open face holds about a third of a megabyte of tables and glyphs, so only
 // the faces used last stay open (a screen writes in a few sizes at a time; the menu alone asks
 // for twenty), and the one used longest ago is closed to open another. Opening one takes a
-// quarter of a millisecond; resizing an open face would take four times as long.
+// quarter of a millisecond; resizing an open face would take four times as long. Each font
+// file is read into memory once and every face opened from there: opening one from the file
+// reads it in hundreds of small seeks and reads.
 class SdlFontRasterizer final : public FontRasterizer {
   public:
     SdlFontRasterizer();
@@ -43,8 +45,11 @@ class SdlFontRasterizer final : public FontRasterizer {
     };
     _TTF_Font* font(const std::string& path, int pixelSize, std::string* error);
     void closeLeastRecentlyUsed();
+    // The bytes of a font file, read once (null when it cannot be read).
+    const std::string* fileBytes(const std::string& path);
     bool initialised_ = false;
     std::uint64_t uses_ = 0;
+    std::map<std::string, std::string> files_;
     std::map<std::pair<std::string, int>, OpenFace> fonts_;
 };
 
