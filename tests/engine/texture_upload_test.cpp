@@ -1,5 +1,5 @@
-// A picture handed over to the device for good (its memory given back as it is copied, a
-// large one over the next frames) makes the same texture as one that is copied and kept.
+// A picture handed over to the device for good (its memory given back as it is copied) makes
+// the same texture as one that is copied and kept.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,7 +61,6 @@ TEST(TextureUpload, APictureGivenOverMakesTheSameTextureAsOneCopied) {
     ASSERT_NE(copied, 0u);
     ASSERT_NE(taken, 0u);
     EXPECT_TRUE(given.empty() && given.pixels.empty()) << "the picture is left empty";
-    device.present();  // part of it is copied after a frame, the rest when it is drawn
 
     const Image fromCopy = drawn(device, copied);
     const Image fromTaken = drawn(device, taken);
@@ -70,11 +69,6 @@ TEST(TextureUpload, APictureGivenOverMakesTheSameTextureAsOneCopied) {
     EXPECT_TRUE(fromTaken.pixels == fromCopy.pixels);
     for (const auto& [x, y] : {std::pair{0, 0}, {width - 1, height - 1}, {200, 700}, {3, 1200}}) {
         EXPECT_EQ(fromTaken.pixel(x, y), original.pixel(x, y)) << x << "," << y;
-    }
-    // One given over and let go before it was ever drawn.
-    device.destroyTexture(device.createTextureFrom(pattern()));
-    for (int frame = 0; frame < 4; ++frame) {
-        device.present();
     }
 }
 

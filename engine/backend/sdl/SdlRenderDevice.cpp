@@ -33,7 +33,6 @@ SdlRenderDevice::SdlRenderDevice(SDL_Renderer* renderer, SDL_Surface* ownedSurfa
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-    uploads_.clear();
     for (auto& [handle, texture] : textures_) {
         SDL_DestroyTexture(texture);
     }
@@ -98,55 +97,31 @@ RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
     return remember(texture);
 }
 
-// Copied a band of rows at a time, each band's pages of the picture given back to the system
-// once copied: a picture copied over several frames does not hold all its memory until its
-// last band, and none of it stays with the allocator afterwards (which may keep the pages of
-// a freed block of a few megabytes for the next one).
-SdlRenderDevice::Upload::Upload(SDL_Texture* into, Image&& from)
-    : texture(into), image(std::move(from)), released(image.pixels.data()) {}
-
-bool SdlRenderDevice::Upload::copy(std::size_t budgetBytes) {
-    constexpr std::size_t bandBytes = 256 * 1024;
-    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-    const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
-    std::size_t copied = 0;
-    while (nextRow < image.height && copied < budgetBytes) {
-        const int rows = std::min(bandRows, image.height - nextRow);
-        const SDL_Rect band{0, nextRow, image.width, rows};
-        const std::uint8_t* first = image.pixels.data() + static_cast<std::size_t>(nextRow) * rowBytes;
-        SDL_UpdateTexture(texture, &band, first, static_cast<int>(rowBytes));
-        released.upTo(first + static_cast<std::size_t>(rows) * rowBytes);
-        nextRow += rows;
-        copied += static_cast<std::size_t>(rows) * rowBytes;
-    }
-    return nextRow >= image.height;
-}
-
 RenderDevice::TextureHandle SdlRenderDevice::createTextureFrom(Image&& image) {
     SDL_Texture* texture = makeTexture(image);
-    const TextureHandle handle = remember(texture);
     if (texture != nullptr) {
-        // A large picture is copied over the next frames, a part after each, unless it is
-        // drawn first: handing the launch's atlases over then costs no long frame.
-        Upload upload(texture, std::move(image));
-        if (!upload.copy(uploadBytesPerFrame)) {
-            uploads_.emplace(handle, std::move(upload));
+        // Copied a band of rows at a time, each band's pages of the picture given back to the
+        // system once copied, so that none of them stays with the allocator afterwards (which
+        // may keep the pages of a freed block of a few megabytes for the next one). All at
+        // once: copied over several frames, the picture read next would wait beside it.
+        constexpr std::size_t bandBytes = 256 * 1024;
+        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+        const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+        std::uint8_t* pixels = image.pixels.data();
+        ConsumedPages released(pixels);
+        for (int y = 0; y < image.height; y += bandRows) {
+            const int rows = std::min(bandRows, image.height - y);
+            const SDL_Rect band{0, y, image.width, rows};
+            std::uint8_t* first = pixels + static_cast<std::size_t>(y) * rowBytes;
+            SDL_UpdateTexture(texture, &band, first, static_cast<int>(rowBytes));
+            released.upTo(first + static_cast<std::size_t>(rows) * rowBytes);
         }
     }
     image = Image();
-    return handle;
-}
-
-void SdlRenderDevice::finishUpload(TextureHandle handle) {
-    auto it = uploads_.find(handle);
-    if (it != uploads_.end()) {
-        it->second.copy(std::numeric_limits<std::size_t>::max());
-        uploads_.erase(it);
-    }
+    return remember(texture);
 }
 
 void SdlRenderDevice::destroyTexture(TextureHandle handle) {
-    uploads_.erase(handle);
     auto it = textures_.find(handle);
     if (it != textures_.end()) {
         if (handle == target_) {
@@ -613,9 +588,6 @@ void SdlRenderDevice::drawTriangles(TextureHandle handle, BlendMode blend,
         blend == BlendMode::additive ? SDL_BLENDMODE_ADD : SDL_BLENDMODE_BLEND;
     SDL_Texture* texture = nullptr;
     if (handle != 0) {
-        if (!uploads_.empty()) {
-            finishUpload(handle);
-        }
         auto it = textures_.find(handle);
         if (it == textures_.end()) {
             return;
@@ -661,9 +633,6 @@ bool SdlRenderDevice::drawsSameWhenClipped(TextureHandle handle, const DeviceVer
 
 void SdlRenderDevice::present() {
     SDL_RenderPresent(renderer_);
-    if (!uploads_.empty() && uploads_.begin()->second.copy(uploadBytesPerFrame)) {
-        uploads_.erase(uploads_.begin());
-    }
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {

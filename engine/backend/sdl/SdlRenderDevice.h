@@ -1,9 +1,7 @@
 #pragma once
 
-#include <cstddef>
 #include <map>
 
-#include "engine/backend/sdl/ConsumedPages.h"
 #include "engine/render/RenderDevice.h"
 
 struct SDL_Renderer;
@@ -49,25 +47,9 @@ class SdlRenderDevice final : public RenderDevice {
     SDL_Texture* makeTexture(const Image& image);
     TextureHandle remember(SDL_Texture* texture);
 
-    // A picture given over whose rows are still being copied into its texture.
-    struct Upload {
-        Upload(SDL_Texture* into, Image&& from);
-        // Copies the next rows, about `budgetBytes` of them; true once every row is in.
-        bool copy(std::size_t budgetBytes);
-        SDL_Texture* texture = nullptr;
-        Image image;
-        int nextRow = 0;
-        ConsumedPages released;
-    };
-    // Copies the rest of a texture's picture now (it is about to be drawn).
-    void finishUpload(TextureHandle handle);
-    // How much of a picture given over is copied in a frame: about a millisecond's work.
-    static constexpr std::size_t uploadBytesPerFrame = 1024 * 1024;
-
     SDL_Renderer* renderer_ = nullptr;
     SDL_Surface* surface_ = nullptr;
     std::map<TextureHandle, SDL_Texture*> textures_;
-    std::map<TextureHandle, Upload> uploads_;
     // SDL's software renderer: large textured triangles need its rectangle copies.
     bool software_ = false;
     int maxTextureSide_ = 0;
