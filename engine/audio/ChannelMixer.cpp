@@ -11,7 +11,8 @@ namespace {
 constexpr int growth = 8;
 }  // namespace
 
-ChannelMixer::ChannelMixer(int channels) : channels_(static_cast<std::size_t>(std::max(1, channels))) {}
+ChannelMixer::ChannelMixer(int channels)
+    : channels_(static_cast<std::size_t>(std::max(1, channels))) {}
 
 int ChannelMixer::play(const PcmSound& sound, bool loop, float leftGain, float rightGain) {
     if (sound.frameCount() == 0 || (sound.channels != 1 && sound.channels != 2)) {

@@ -41,9 +41,10 @@ TEST(PngImageCodec, ReadsOtherFormatsAndWritesPngsItReadsBackExactly) {
     engine::Image image(29, 13);
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
-            image.setPixel(x, y, engine::Color4B(static_cast<std::uint8_t>(x * 9),
-                                                 static_cast<std::uint8_t>(y * 19),
-                                                 static_cast<std::uint8_t>(x + y), 255));
+            image.setPixel(
+                x, y,
+                engine::Color4B(static_cast<std::uint8_t>(x * 9), static_cast<std::uint8_t>(y * 19),
+                                static_cast<std::uint8_t>(x + y), 255));
         }
     }
     engine::PngImageCodec png;
@@ -56,9 +57,9 @@ TEST(PngImageCodec, ReadsOtherFormatsAndWritesPngsItReadsBackExactly) {
 
     // The same pixels as a BMP (no alpha), which libpng does not read.
     const fs::path bmp = fs::path(testing::TempDir()) / "png_codec_picture.bmp";
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        image.pixels.data(), image.width, image.height, 32, image.width * 4,
-        SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(image.pixels.data(), image.width, image.height, 32,
+                                           image.width * 4, SDL_PIXELFORMAT_RGBA32);
     ASSERT_NE(surface, nullptr);
     SDL_Surface* rgb = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB24, 0);
     ASSERT_EQ(SDL_SaveBMP(rgb, bmp.c_str()), 0) << SDL_GetError();
@@ -79,9 +80,9 @@ TEST(PngImageCodec, RefusesWhatIsNoPictureWithAReason) {
     { std::ofstream(text) << "this is no picture"; }
     {
         // A PNG head that declares 20000 x 1 pixels: refused before anything is decoded.
-        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13,
-                                      'I', 'H', 'D', 'R', 0, 0, 0x4e, 0x20, 0, 0, 0, 1, 8, 6,
-                                      0, 0, 0, 0, 0, 0, 0};
+        const unsigned char head[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0,
+                                      13,   'I', 'H', 'D', 'R',  0,    0,    0x4e, 0x20, 0, 0,
+                                      0,    1,   8,   6,   0,    0,    0,    0,    0,    0, 0};
         std::ofstream(huge, std::ios::binary)
             .write(reinterpret_cast<const char*>(head), sizeof head);
     }
@@ -89,9 +90,11 @@ TEST(PngImageCodec, RefusesWhatIsNoPictureWithAReason) {
         // A shipped picture cut short in its pixels.
         const fs::path shipped = fs::path(REVERSI_RESOURCES_DIR) / "universal_tap.png";
         std::string bytes(fs::file_size(shipped), '\0');
-        std::ifstream(shipped, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        std::ifstream(shipped, std::ios::binary)
+            .read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
         ASSERT_GT(bytes.size(), 200u);
-        std::ofstream(cut, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
+        std::ofstream(cut, std::ios::binary)
+            .write(bytes.data(), static_cast<std::streamsize>(bytes.size() / 2));
     }
     engine::PngImageCodec png;
     for (const fs::path& bad : {folder / "png_absent.png", text, huge, cut, folder}) {

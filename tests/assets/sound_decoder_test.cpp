@@ -85,7 +85,8 @@ TEST_F(SoundDecoder, ConvertsAWavOfAnotherRateAsTheMixerDoes) {
                               ("reversi-decoder-22k-" + std::to_string(channels) + ".wav");
         std::vector<std::int16_t> tone(22050 / 4 * static_cast<std::size_t>(channels));
         for (std::size_t i = 0; i < tone.size(); ++i) {
-            tone[i] = static_cast<std::int16_t>(std::lround(12000.0 * std::sin(0.1 * static_cast<double>(i))));
+            tone[i] = static_cast<std::int16_t>(
+                std::lround(12000.0 * std::sin(0.1 * static_cast<double>(i))));
         }
         {
             std::ofstream out(path, std::ios::binary);

@@ -49,8 +49,7 @@ TEST(ChannelMixer, ASoundPlaysOnceOrLoopsAndItsChannelIsFreedWhenItEnds) {
     const int first = mixer.play(once, false, 1.0f, 1.0f);
     const int second = mixer.play(looped, true, 1.0f, 1.0f);
     EXPECT_NE(first, second);
-    EXPECT_EQ(heard(mixer, 5),
-              (std::vector<std::int16_t>{11, 11, 22, 22, 13, 13, 20, 20, 10, 10}));
+    EXPECT_EQ(heard(mixer, 5), (std::vector<std::int16_t>{11, 11, 22, 22, 13, 13, 20, 20, 10, 10}));
     EXPECT_FALSE(mixer.isPlaying(first, once)) << "ended, so the channel is free again";
     EXPECT_TRUE(mixer.isPlaying(second, looped));
     EXPECT_EQ(mixer.play(once, false, 1.0f, 1.0f), first) << "the free channel is taken first";

@@ -21,9 +21,10 @@ Image pattern() {
     Image image(width, height);
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
-            image.setPixel(x, y, Color4B(static_cast<std::uint8_t>(x * 7 + y),
-                                         static_cast<std::uint8_t>(y * 13),
-                                         static_cast<std::uint8_t>(x ^ y), 255));
+            image.setPixel(
+                x, y,
+                Color4B(static_cast<std::uint8_t>(x * 7 + y), static_cast<std::uint8_t>(y * 13),
+                        static_cast<std::uint8_t>(x ^ y), 255));
         }
     }
     return image;

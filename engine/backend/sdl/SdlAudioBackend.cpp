@@ -35,7 +35,8 @@ SdlAudioBackend::SdlAudioBackend(bool silent) {
             // off the engine's thread (that can take as long as the search). Without any
             // driver the silent one is chosen by a hint, on the engine's thread, which reads
             // hints.
-            needsSilentDriver_ = !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openOutput());
+            needsSilentDriver_ =
+                !(subsystemStarted_ && SDL_AudioInit("dummy") == 0 && openOutput());
         }
         // SDL keeps per-thread state (the error text) that only its own threads give back.
         SDL_TLSCleanup();

@@ -133,7 +133,8 @@ bool convert(const DecodedSamples& in, int sampleRate, int channels, PcmSound& o
     }
     // Converted in place, in a buffer as large as the conversion needs on its way.
     conversion.len = static_cast<int>(in.bytes.size());
-    std::vector<std::uint8_t> buffer(in.bytes.size() * static_cast<std::size_t>(conversion.len_mult));
+    std::vector<std::uint8_t> buffer(in.bytes.size() *
+                                     static_cast<std::size_t>(conversion.len_mult));
     std::memcpy(buffer.data(), in.bytes.data(), in.bytes.size());
     conversion.buf = buffer.data();
     if (SDL_ConvertAudio(&conversion) != 0 || conversion.len_cvt <= 0) {
