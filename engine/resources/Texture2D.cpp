@@ -6,7 +6,8 @@
 
 namespace engine {
 
-RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath) {
+RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath,
+                                             float scale) {
     RenderDevice* device = Engine::renderDevice();
     if (device == nullptr) {
         log("Texture2D: no drawing device is running; picture '%s' not loaded", sourcePath.c_str());
@@ -27,6 +28,7 @@ RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sou
     texture->generation_ = Engine::renderGeneration();
     texture->width_ = image.width;
     texture->height_ = image.height;
+    texture->scale_ = scale > 0.0f ? scale : 1.0f;
     texture->sourcePath_ = std::move(sourcePath);
     return texture;
 }

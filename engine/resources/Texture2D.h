@@ -15,8 +15,10 @@ namespace engine {
 // from pixels does not.
 class Texture2D : public Ref {
   public:
-    // Null (logged) when no backend is installed or the device refuses the picture.
-    static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {});
+    // Null (logged) when no backend is installed or the device refuses the picture. `scale` is
+    // the picture's pixels per design point (that of its picture set).
+    static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {},
+                                             float scale = 1.0f);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -24,6 +26,8 @@ class Texture2D : public Ref {
         return {static_cast<float>(width_), static_cast<float>(height_)};
     }
     const std::string& getSourcePath() const { return sourcePath_; }
+    // Pixels per design point: a picture of the 2x set measures half its pixels in points.
+    float getScale() const { return scale_; }
 
     // The device handle for drawing; 0 when the texture cannot be drawn any more.
     RenderDevice::TextureHandle handle();
@@ -47,6 +51,7 @@ class Texture2D : public Ref {
     bool unloaded_ = false;
     int width_ = 0;
     int height_ = 0;
+    float scale_ = 1.0f;
     std::string sourcePath_;
 };
 
