@@ -14,6 +14,7 @@
 #include "engine/nodes/Sprite.h"
 #include "engine/resources/TextureCache.h"
 #include "engine/runtime/Director.h"
+#include "scenes/shared/FullBleed.h"
 
 namespace {
 
@@ -109,6 +110,9 @@ bool LaunchScene::init() {
     }
     if (splash) {
         splash->setPosition(window.width * 0.5f, window.height * 0.5f);
+        // On a screen of another shape the splash's felt or white page reaches its edges, as
+        // the menu's and the game's backgrounds do.
+        full_bleed::cover(*splash);
         splash->setOpacity(0);
         addChild(splash, 1, splashTag);
         splashFile_ = shown;

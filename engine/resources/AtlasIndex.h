@@ -20,6 +20,9 @@ struct AtlasIndex {
         std::optional<double> y;
         std::optional<double> w;
         std::optional<double> h;
+        // The texture beside the atlas that holds this frame, when not the first one (an atlas
+        // too large for one texture).
+        std::optional<std::string> texture;
     };
     std::optional<std::string> texture;
     std::optional<double> width;

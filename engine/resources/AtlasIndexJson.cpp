@@ -1,6 +1,6 @@
 // The JSON copy of an atlas index: {"metadata": {"texture", "width", "height", "scale"},
-// "frames": {NAME: {"x", "y", "w", "h"}}}, read without exceptions (the browser build has
-// none to catch).
+// "frames": {NAME: {"x", "y", "w", "h"[, "texture"]}}}, read without exceptions (the browser
+// build has none to catch).
 #include <nlohmann/json.hpp>
 
 #include <cmath>
@@ -29,6 +29,13 @@ std::optional<double> numberOf(const Json* node) {
     return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+std::optional<std::string> stringOf(const Json* node) {
+    if (node == nullptr || !node->is_string()) {
+        return std::nullopt;
+    }
+    return node->get<std::string>();
+}
+
 }  // namespace
 
 std::optional<AtlasIndex> AtlasIndex::fromJson(const std::string& json, std::string& problem) {
@@ -39,10 +46,7 @@ std::optional<AtlasIndex> AtlasIndex::fromJson(const std::string& json, std::str
     }
     AtlasIndex index;
     if (const Json* metadata = member(root, "metadata")) {
-        const Json* texture = member(*metadata, "texture");
-        if (texture != nullptr && texture->is_string()) {
-            index.texture = texture->get<std::string>();
-        }
+        index.texture = stringOf(member(*metadata, "texture"));
         index.width = numberOf(member(*metadata, "width"));
         index.height = numberOf(member(*metadata, "height"));
         index.scale = numberOf(member(*metadata, "scale"));
@@ -53,7 +57,8 @@ std::optional<AtlasIndex> AtlasIndex::fromJson(const std::string& json, std::str
         for (const auto& [name, value] : frames->items()) {
             index.frames->push_back({name, numberOf(member(value, "x")),
                                      numberOf(member(value, "y")), numberOf(member(value, "w")),
-                                     numberOf(member(value, "h"))});
+                                     numberOf(member(value, "h")),
+                                     stringOf(member(value, "texture"))});
         }
     }
     return index;

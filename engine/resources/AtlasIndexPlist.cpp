@@ -103,7 +103,8 @@ std::optional<AtlasIndex> AtlasIndex::fromPlist(const std::string& xml, std::str
         std::free(key);
         index.frames->push_back({std::move(name), numberOf(dictItem(value, "x")),
                                  numberOf(dictItem(value, "y")), numberOf(dictItem(value, "w")),
-                                 numberOf(dictItem(value, "h"))});
+                                 numberOf(dictItem(value, "h")),
+                                 stringOf(dictItem(value, "texture"))});
     }
     return index;
 }

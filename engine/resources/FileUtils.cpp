@@ -96,6 +96,19 @@ bool FileUtils::isFileExist(const std::string& name) const {
     return !fullPathForFilename(name).empty();
 }
 
+bool FileUtils::isFolderExist(const std::string& name) const {
+    if (!isSafeRelativeName(name)) {
+        return false;
+    }
+    std::error_code error;
+    for (const std::string& folder : searchPaths_) {
+        if (fs::is_directory(fs::path(folder) / name, error)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::optional<std::string> FileUtils::getStringFromFile(const std::string& name) const {
     std::string path = fullPathForFilename(name);
     if (path.empty()) {

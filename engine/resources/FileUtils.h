@@ -27,6 +27,8 @@ class FileUtils {
     // is refused (logged).
     std::string fullPathForFilename(const std::string& name) const;
     bool isFileExist(const std::string& name) const;
+    // A folder of that name in one of the search paths.
+    bool isFolderExist(const std::string& name) const;
     // The whole file found by name, or nothing (logged).
     std::optional<std::string> getStringFromFile(const std::string& name) const;
     // The whole file at a full path the engine found itself, or nothing (logged).

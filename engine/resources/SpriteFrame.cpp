@@ -44,7 +44,7 @@ RefPtr<SpriteFrame> SpriteFrame::createWithTexture(const RefPtr<Texture2D>& text
     return create(texture,
                   Rect(0.0f, 0.0f, texture->getContentSizeInPixels().width,
                        texture->getContentSizeInPixels().height),
-                  1.0f, std::move(name));
+                  texture->getScale(), std::move(name));
 }
 
 }  // namespace engine

@@ -17,7 +17,7 @@ class SpriteFrame : public Ref {
     // Null (logged) for a missing texture, an empty rectangle or one outside the texture.
     static RefPtr<SpriteFrame> create(const RefPtr<Texture2D>& texture, const Rect& pixelRect,
                                       float scale, std::string name);
-    // The whole texture.
+    // The whole texture, at the texture's own scale.
     static RefPtr<SpriteFrame> createWithTexture(const RefPtr<Texture2D>& texture,
                                                  std::string name);
 

@@ -1,11 +1,13 @@
 #include "engine/resources/SpriteFrameCache.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 
 #include "engine/runtime/Director.h"
 #include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/base/Log.h"
 #include "engine/resources/TextureCache.h"
 
@@ -13,19 +15,44 @@ namespace engine {
 
 namespace {
 
-// Where the index of the atlas the game names `plistName` lies (empty when it is not found).
+// Where the index of the atlas the game names `plistName` lies, in the chosen picture set
+// (empty when it is not found).
 std::string indexPathFor(const std::string& plistName) {
-    return FileUtils::getInstance()->fullPathForFilename(AtlasIndex::indexFileFor(plistName));
+    return PictureSets::find(AtlasIndex::indexFileFor(plistName)).path;
 }
 
-// What an atlas says before its frames: its index and the texture it names beside it.
+// A texture name the index gives, checked: a file beside the index, or empty with `problem`.
+std::string checkedTextureName(const std::optional<std::string>& name, std::string& problem) {
+    if (!name || name->empty()) {
+        problem = "metadata has no texture name";
+        return {};
+    }
+    if (name->find('\0') != std::string::npos) {
+        problem = "the texture name holds a NUL byte";
+        return {};
+    }
+    if (!FileUtils::isSafeRelativeName(*name)) {
+        problem = "texture name '" + *name + "' does not lie beside the atlas";
+        return {};
+    }
+    return *name;
+}
+
+// What an atlas says before its frames: its index and the textures it names beside it (the
+// first one first).
 struct AtlasHead {
     AtlasIndex index;
     std::string textureName;
     std::string texturePath;
+    std::vector<std::string> otherTextureNames;
+
+    std::string pathOf(const std::string& name) const {
+        namespace fs = std::filesystem;
+        return (fs::path(texturePath).parent_path() / name).string();
+    }
 };
 
-// Reads the atlas's index and checks its texture name. On failure, `problem` says why and
+// Reads the atlas's index and checks its texture names. On failure, `problem` says why and
 // `unreadable` tells a file that could not be read from one that is malformed.
 std::optional<AtlasHead> readAtlasHead(const std::string& indexPath, std::string& problem,
                                        bool& unreadable) {
@@ -42,21 +69,27 @@ std::optional<AtlasHead> readAtlasHead(const std::string& indexPath, std::string
     }
     AtlasHead head;
     head.index = std::move(*index);
-    const std::optional<std::string>& textureName = head.index.texture;
-    if (!textureName || textureName->empty()) {
-        problem = "metadata has no texture name";
+    head.textureName = checkedTextureName(head.index.texture, problem);
+    if (head.textureName.empty()) {
         return std::nullopt;
     }
-    if (textureName->find('\0') != std::string::npos) {
-        problem = "the texture name holds a NUL byte";
-        return std::nullopt;
-    }
-    if (!FileUtils::isSafeRelativeName(*textureName)) {
-        problem = "texture name '" + *textureName + "' does not lie beside the atlas";
-        return std::nullopt;
-    }
-    head.textureName = *textureName;
     head.texturePath = (fs::path(indexPath).parent_path() / head.textureName).string();
+    if (head.index.frames) {
+        for (const AtlasIndex::Frame& frame : *head.index.frames) {
+            if (!frame.texture || *frame.texture == head.textureName) {
+                continue;
+            }
+            const std::string name = checkedTextureName(frame.texture, problem);
+            if (name.empty()) {
+                problem = "frame '" + frame.name + "': " + problem;
+                return std::nullopt;
+            }
+            if (std::find(head.otherTextureNames.begin(), head.otherTextureNames.end(), name) ==
+                head.otherTextureNames.end()) {
+                head.otherTextureNames.push_back(name);
+            }
+        }
+    }
     return head;
 }
 
@@ -101,8 +134,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return malformed("no frames dictionary");
     }
 
-    RefPtr<Texture2D> texture =
-        Director::getInstance()->getTextureCache()->addImageAtPath(head->texturePath);
+    TextureCache* textureCache = Director::getInstance()->getTextureCache();
+    const auto textureScale = static_cast<float>(scale);
+    RefPtr<Texture2D> texture = textureCache->addImageAtPath(head->texturePath, textureScale);
     if (!texture) {
         log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", indexPath.c_str(),
             textureName.c_str());
@@ -114,6 +148,16 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             indexPath.c_str(), texture->getPixelsWide(), texture->getPixelsHigh(),
             textureName.c_str());
     }
+    std::map<std::string, RefPtr<Texture2D>> textures{{textureName, texture}};
+    for (const std::string& other : head->otherTextureNames) {
+        RefPtr<Texture2D> page = textureCache->addImageAtPath(head->pathOf(other), textureScale);
+        if (!page) {
+            log("SpriteFrameCache: atlas '%s' has no usable texture '%s'", indexPath.c_str(),
+                other.c_str());
+            return false;
+        }
+        textures[other] = std::move(page);
+    }
 
     std::vector<std::pair<std::string, RefPtr<SpriteFrame>>> loaded;
     for (const AtlasIndex::Frame& entry : *index.frames) {
@@ -121,19 +165,20 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         if (!entry.x || !entry.y || !entry.w || !entry.h) {
             return malformed("frame '" + name + "' lacks x, y, w or h");
         }
+        const RefPtr<Texture2D>& holder = textures.at(entry.texture.value_or(textureName));
         const double x = *entry.x;
         const double y = *entry.y;
         const double w = *entry.w;
         const double h = *entry.h;
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > texture->getPixelsWide() ||
-            y + h > texture->getPixelsHigh()) {
+        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > holder->getPixelsWide() ||
+            y + h > holder->getPixelsHigh()) {
             return malformed("frame '" + name + "' does not lie inside the texture");
         }
         RefPtr<SpriteFrame> frame = SpriteFrame::create(
-            texture,
+            holder,
             Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
                  static_cast<float>(h)),
-            static_cast<float>(scale), name);
+            textureScale, name);
         if (!frame) {
             return malformed("frame '" + name + "' cannot be made");
         }
@@ -143,7 +188,9 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
         return malformed("no frames");
     }
     LoadedAtlas& atlas = atlases_[indexPath];
-    atlas.texturePath = texture->getSourcePath();
+    for (const auto& [name, held] : textures) {
+        atlas.texturePaths.push_back(held->getSourcePath());
+    }
     for (auto& [name, frame] : loaded) {
         atlas.frameNames.push_back(name);
         frames_[name] = std::move(frame);
@@ -160,7 +207,11 @@ void SpriteFrameCache::prefetchSpriteFramesWithFile(const std::string& plistName
     std::string problem;
     bool unreadable = false;
     if (std::optional<AtlasHead> head = readAtlasHead(indexPath, problem, unreadable)) {
-        Director::getInstance()->getTextureCache()->prefetchImageAtPath(head->texturePath);
+        TextureCache* textures = Director::getInstance()->getTextureCache();
+        textures->prefetchImageAtPath(head->texturePath);
+        for (const std::string& other : head->otherTextureNames) {
+            textures->prefetchImageAtPath(head->pathOf(other));
+        }
     }
 }
 
@@ -172,12 +223,16 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
     for (const std::string& name : it->second.frameNames) {
         auto frame = frames_.find(name);
         // A later atlas or file may have replaced the frame under the same name.
+        const std::vector<std::string>& paths = it->second.texturePaths;
         if (frame != frames_.end() && frame->second->getTexture() &&
-            frame->second->getTexture()->getSourcePath() == it->second.texturePath) {
+            std::find(paths.begin(), paths.end(),
+                      frame->second->getTexture()->getSourcePath()) != paths.end()) {
             frames_.erase(frame);
         }
     }
-    Director::getInstance()->getTextureCache()->unloadTextureForKey(it->second.texturePath);
+    for (const std::string& path : it->second.texturePaths) {
+        Director::getInstance()->getTextureCache()->unloadTextureForKey(path);
+    }
     atlases_.erase(it);
 }
 

@@ -14,8 +14,10 @@ namespace engine {
 // Atlas format (XML property list): a dictionary with "metadata" (texture: the picture file
 // beside the plist; width, height: its size in pixels; scale: pixels per design point) and
 // "frames" (frame name → dictionary with integer x, y, w, h: the pixel rectangle, origin
-// top-left). Frames are neither rotated nor trimmed. Atlases are named by their plist; a build
-// without libplist reads the JSON copy beside it instead (see AtlasIndex).
+// top-left; a frame may name in "texture" another picture beside the plist that holds it, for an
+// atlas too large for one texture). Frames are neither rotated nor trimmed. Atlases are named by
+// their plist, found in the chosen picture set (PictureSets); a build without libplist reads the
+// JSON copy beside it instead (see AtlasIndex).
 class SpriteFrameCache {
   public:
     static SpriteFrameCache* getInstance();
@@ -47,10 +49,10 @@ class SpriteFrameCache {
   private:
     SpriteFrameCache() = default;
     std::map<std::string, RefPtr<SpriteFrame>> frames_;
-    // Atlas full path → its frame names and texture path.
+    // Atlas full path → its frame names and texture paths.
     struct LoadedAtlas {
         std::vector<std::string> frameNames;
-        std::string texturePath;
+        std::vector<std::string> texturePaths;
     };
     std::map<std::string, LoadedAtlas> atlases_;
 };

@@ -9,16 +9,17 @@
 
 namespace engine {
 
-RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath) {
-    return upload(image, std::move(sourcePath));
+RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath,
+                                             float scale) {
+    return upload(image, std::move(sourcePath), scale);
 }
 
-RefPtr<Texture2D> Texture2D::createWithImage(Image&& image, std::string sourcePath) {
-    return upload(std::move(image), std::move(sourcePath));
+RefPtr<Texture2D> Texture2D::createWithImage(Image&& image, std::string sourcePath, float scale) {
+    return upload(std::move(image), std::move(sourcePath), scale);
 }
 
 template <typename Picture>
-RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath) {
+RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath, float scale) {
     RenderDevice* device = Engine::renderDevice();
     if (device == nullptr) {
         log("Texture2D: no drawing device is running; picture '%s' not loaded", sourcePath.c_str());
@@ -46,6 +47,7 @@ RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath) {
     texture->generation_ = Engine::renderGeneration();
     texture->width_ = width;
     texture->height_ = height;
+    texture->scale_ = scale > 0.0f ? scale : 1.0f;
     texture->sourcePath_ = std::move(sourcePath);
     return texture;
 }

@@ -15,11 +15,14 @@ namespace engine {
 // from pixels does not.
 class Texture2D : public Ref {
   public:
-    // Null (logged) when no backend is installed or the device refuses the picture.
-    static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {});
+    // Null (logged) when no backend is installed or the device refuses the picture. `scale` is
+    // the picture's pixels per design point (that of its picture set).
+    static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {},
+                                             float scale = 1.0f);
     // The same for a picture not needed afterwards (left empty; see
     // RenderDevice::createTextureFrom).
-    static RefPtr<Texture2D> createWithImage(Image&& image, std::string sourcePath = {});
+    static RefPtr<Texture2D> createWithImage(Image&& image, std::string sourcePath = {},
+                                             float scale = 1.0f);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -27,6 +30,8 @@ class Texture2D : public Ref {
         return {static_cast<float>(width_), static_cast<float>(height_)};
     }
     const std::string& getSourcePath() const { return sourcePath_; }
+    // Pixels per design point: a picture of the 2x set measures half its pixels in points.
+    float getScale() const { return scale_; }
 
     // The device handle for drawing; 0 when the texture cannot be drawn any more.
     RenderDevice::TextureHandle handle();
@@ -44,7 +49,7 @@ class Texture2D : public Ref {
 
   private:
     template <typename Picture>
-    static RefPtr<Texture2D> upload(Picture&& image, std::string sourcePath);
+    static RefPtr<Texture2D> upload(Picture&& image, std::string sourcePath, float scale);
     void releaseHandle();
 
     RenderDevice::TextureHandle handle_ = 0;
@@ -52,6 +57,7 @@ class Texture2D : public Ref {
     bool unloaded_ = false;
     int width_ = 0;
     int height_ = 0;
+    float scale_ = 1.0f;
     std::string sourcePath_;
 };
 

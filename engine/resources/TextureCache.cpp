@@ -3,22 +3,31 @@
 #include <algorithm>
 
 #include "engine/runtime/Engine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/resources/ImageCodec.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/base/Log.h"
 
 namespace engine {
 
+namespace {
+
+// Where a picture named by the game lies: in the chosen set, else the 1x one.
+std::string picturePath(const std::string& fileName) {
+    return PictureSets::find(fileName).path;
+}
+
+}  // namespace
+
 RefPtr<Texture2D> TextureCache::addImage(const std::string& fileName) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
-    if (path.empty()) {
+    const PictureSets::Found picture = PictureSets::find(fileName);
+    if (picture.path.empty()) {
         log("TextureCache: picture '%s' not found", fileName.c_str());
         return nullptr;
     }
-    return addImageAtPath(path);
+    return addImageAtPath(picture.path, picture.scale);
 }
 
-RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
+RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path, float scale) {
     auto it = textures_.find(path);
     if (it != textures_.end()) {
         if (it->second->isUnloaded()) {
@@ -51,7 +60,7 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
             readNext();
             return nullptr;
         }
-        texture = Texture2D::createWithImage(std::move(image), path);
+        texture = Texture2D::createWithImage(std::move(image), path, scale);
     }
     if (texture) {
         textures_[path] = texture;
@@ -62,7 +71,7 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path) {
 }
 
 void TextureCache::prefetchImage(const std::string& fileName) {
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
+    std::string path = picturePath(fileName);
     if (!path.empty()) {
         prefetchImageAtPath(path);
     }
@@ -119,8 +128,7 @@ RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) co
     if (it != textures_.end()) {
         return it->second;
     }
-    std::string path = FileUtils::getInstance()->fullPathForFilename(fileName);
-    it = textures_.find(path);
+    it = textures_.find(picturePath(fileName));
     return it != textures_.end() ? it->second : nullptr;
 }
 
@@ -135,14 +143,14 @@ void TextureCache::removeTexture(const Texture2D* texture) {
 
 void TextureCache::removeTextureForKey(const std::string& fileNameOrPath) {
     if (textures_.erase(fileNameOrPath) == 0) {
-        textures_.erase(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+        textures_.erase(picturePath(fileNameOrPath));
     }
 }
 
 void TextureCache::unloadTextureForKey(const std::string& fileNameOrPath) {
     auto it = textures_.find(fileNameOrPath);
     if (it == textures_.end()) {
-        it = textures_.find(FileUtils::getInstance()->fullPathForFilename(fileNameOrPath));
+        it = textures_.find(picturePath(fileNameOrPath));
     }
     if (it == textures_.end()) {
         return;

@@ -16,11 +16,12 @@ namespace engine {
 // Pictures loaded from files, shared by name. Reach it through Director::getTextureCache().
 class TextureCache {
   public:
-    // A picture by file name (found through FileUtils). Null, with one log line naming the
-    // file, when it is missing or not a picture.
+    // A picture by file name, in the chosen picture set (PictureSets). Null, with one log line
+    // naming the file, when it is missing or not a picture.
     RefPtr<Texture2D> addImage(const std::string& fileName);
-    // The same for a full path the engine found itself (an atlas's texture).
-    RefPtr<Texture2D> addImageAtPath(const std::string& fullPath);
+    // The same for a full path the engine found itself (an atlas's texture), of `scale` pixels
+    // a design point.
+    RefPtr<Texture2D> addImageAtPath(const std::string& fullPath, float scale = 1.0f);
     // Reads a picture on a worker thread, so that a later addImage of the same file only
     // hands the pixels to the device: a scene can be built inside a running animation without
     // a long frame. One picture is read at a time, in the order asked for, and the next only

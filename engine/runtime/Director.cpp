@@ -8,6 +8,7 @@
 #include "engine/base/Log.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/RetainedFrame.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/runtime/Engine.h"
 
 namespace engine {
@@ -114,6 +115,9 @@ void Director::setDesignResolutionSize(float width, float height, ResolutionPoli
     }
     designSet_ = true;
     designSize_ = {width, height};
+    // The program sets its design area once, at start: the pictures' set is chosen with it.
+    RenderDevice* device = Engine::renderDevice();
+    PictureSets::choose(getContentScale(), device != nullptr ? device->maxTextureSide() : 0);
 }
 
 Size Director::getFrameSize() const {
@@ -579,6 +583,7 @@ void Director::reset() {
     rendererSlot().device = nullptr;
     designSet_ = false;
     designSize_ = {};
+    PictureSets::reset();
     animationInterval_ = 1.0 / 60.0;
     animationStopped_ = false;
     ending_ = false;

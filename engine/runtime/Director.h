@@ -54,7 +54,8 @@ class Director {
     bool hasCrossFadeTarget() const { return fadeTarget_ != 0; }
 
     // --- Sizes ----------------------------------------------------------------------------
-    // The coordinate space of the program. Until set, it equals the frame size.
+    // The coordinate space of the program. Until set, it equals the frame size. Setting it
+    // chooses the picture set nearest the frame's pixels per design point (PictureSets).
     void setDesignResolutionSize(float width, float height,
                                  ResolutionPolicy policy = ResolutionPolicy::showAll);
     Size getDesignResolutionSize() const;

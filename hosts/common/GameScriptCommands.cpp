@@ -7,6 +7,7 @@
 #include "app/General.h"
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/runtime/ScriptRunner.h"
@@ -344,6 +345,7 @@ std::string GameScriptCommands::stateJson() {
     json.key("width").value(static_cast<double>(General::windowSize.width));
     json.key("height").value(static_cast<double>(General::windowSize.height));
     json.endObject();
+    json.key("pictureSet").value(engine::PictureSets::chosen());
     const ReversiGame* scene = ReversiGame::sharedInstance();
     game(json, scene);
     menuControls(json, MainMenu::sharedInstance());

@@ -3,12 +3,14 @@
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/GameApplication.h"
+#include "app/General.h"
 #include "app/HostBridge.h"
 #include "app/PlatformCalls.h"
 #include "engine/backend/gles2/Gles2RenderDevice.h"
@@ -19,6 +21,7 @@
 #include "engine/backend/web/WebAudioBackend.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ScriptRunner.h"
@@ -35,6 +38,8 @@ void reversi_page_language(char** language);
 void reversi_page_open(const char* url);
 void reversi_page_console_error(const char* line);
 void reversi_page_ensure_file(const char* path);
+void reversi_page_fetch_pictures(const char* set, int classic);
+int reversi_page_pictures_waiting();
 void reversi_page_listen();
 void reversi_page_ready();
 }
@@ -110,11 +115,39 @@ void setUpHost() {
     MainMenu::connectToApplication();
 }
 
+bool launched = false;
+
+// The game starts once the pictures of its set that the first screens show have arrived.
 void animationFrame() {
+    if (!launched) {
+        if (reversi_page_pictures_waiting() > 0) {
+            return;
+        }
+        launched = true;
+        if (!game->application.applicationDidFinishLaunching()) {
+            engine::log("reversi: the game could not start");
+            emscripten_cancel_main_loop();
+            return;
+        }
+        reversi_page_listen();
+    }
     int width = 0;
     int height = 0;
     canvasSize(width, height);
     game->loop->animationFrame(emscripten_get_now() / 1000.0, width, height);
+}
+
+// The picture set the launch will choose for this canvas (the same rule on the same size),
+// asked of the page now.
+void fetchPictureSet(int width, int height) {
+    const engine::Size design = General::designResolutionFor(static_cast<float>(width),
+                                                             static_cast<float>(height));
+    const float scale = std::min(static_cast<float>(width) / design.width,
+                                 static_cast<float>(height) / design.height);
+    engine::PictureSets::choose(scale, game->device->maxTextureSide());
+    reversi_page_fetch_pictures(
+        engine::PictureSets::folderOf(engine::PictureSets::chosen()).c_str(),
+        PlatformCalls::isClassicSkin() ? 1 : 0);
 }
 
 }  // namespace
@@ -202,12 +235,9 @@ int main() {
                                                           game->scriptErr, &game->application);
     GameScriptCommands::registerCommands(*game->runner);
 
-    if (!game->application.applicationDidFinishLaunching()) {
-        engine::log("reversi: the game could not start");
-        return 1;
-    }
-    reversi_page_listen();
-    // The page's animation frames drive the loop; main returns and the page keeps running.
+    fetchPictureSet(width, height);
+    // The page's animation frames drive the loop (and start the game); main returns and the
+    // page keeps running.
     emscripten_set_main_loop(animationFrame, 0, false);
     return 0;
 }

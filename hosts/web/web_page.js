@@ -32,6 +32,19 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // The picture set the game chose for this screen ("" for 1x, "2x", "3x"): its pictures are
+  // fetched now, those of the stored theme first.
+  reversi_page_fetch_pictures: function (set, classic) {
+    if (Module['reversiFetchPictures']) {
+      Module['reversiFetchPictures'](UTF8ToString(set), classic !== 0);
+    }
+  },
+
+  // How many of the pictures the first screens need have not arrived yet.
+  reversi_page_pictures_waiting: function () {
+    return Module['reversiPicturesWaiting'] ? Module['reversiPicturesWaiting']() : 0;
+  },
+
   reversi_page_console_error: function (line) {
     console.error(UTF8ToString(line));
   },

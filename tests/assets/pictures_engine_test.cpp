@@ -1,5 +1,6 @@
 // Every picture of the manifest loads through the engine's own caches, the way the scenes ask
-// for it: atlas frames by name once their atlas is loaded, file pictures by file name.
+// for it: atlas frames by name once their atlas is loaded, file pictures by file name; in
+// every picture set, at the same size in design points.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -8,6 +9,7 @@
 
 #include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/base/Log.h"
 #include "engine/nodes/Sprite.h"
@@ -18,12 +20,14 @@ namespace {
 
 using reversi::atlas::Manifest;
 
-class PicturesThroughTheEngine : public ::testing::Test {
+class PicturesThroughTheEngine : public ::testing::TestWithParam<int> {
   protected:
     void SetUp() override {
         engine::setLogEcho(false);
         ASSERT_TRUE(session.isReady());
         engine::FileUtils::getInstance()->setSearchPaths({REVERSI_RESOURCES_DIR});
+        engine::PictureSets::choose(static_cast<float>(GetParam()), 0);
+        ASSERT_EQ(engine::PictureSets::chosen(), GetParam());
         std::string error;
         auto loaded = Manifest::load(
             std::string(REVERSI_ASSETS_SOURCE_DIR) + "/pictures/manifest.tsv", error);
@@ -37,7 +41,7 @@ class PicturesThroughTheEngine : public ::testing::Test {
     Manifest manifest;
 };
 
-TEST_F(PicturesThroughTheEngine, EveryNameMakesASpriteOfItsManifestSize) {
+TEST_P(PicturesThroughTheEngine, EveryNameMakesASpriteOfItsManifestSize) {
     auto* frames = engine::SpriteFrameCache::getInstance();
     for (const std::string& atlas : manifest.atlases()) {
         ASSERT_TRUE(frames->addSpriteFramesWithFile(atlas)) << atlas;
@@ -49,22 +53,27 @@ TEST_F(PicturesThroughTheEngine, EveryNameMakesASpriteOfItsManifestSize) {
         ASSERT_TRUE(sprite) << "does not load from " << entry.destination;
         EXPECT_FLOAT_EQ(sprite->getContentSize().width, static_cast<float>(entry.widthPoints));
         EXPECT_FLOAT_EQ(sprite->getContentSize().height, static_cast<float>(entry.heightPoints));
+        // Drawn at the set's resolution: as many pixels a point as the set says.
+        const auto& frame = sprite->getSpriteFrame();
+        ASSERT_TRUE(frame);
+        EXPECT_FLOAT_EQ(frame->getRectInPixels().size.width,
+                        static_cast<float>(entry.widthPoints * GetParam()));
     }
     EXPECT_TRUE(engine::takeRecordedLog().empty()) << "loading the pictures logged a complaint";
 }
 
 // The browser reads each atlas's JSON copy, the desktop its property list: both give the same
 // texture, size, scale and every frame's rectangle, and the same frames in the cache.
-TEST_F(PicturesThroughTheEngine, EveryAtlasReadsTheSameFromItsPlistAndItsJsonCopy) {
+TEST_P(PicturesThroughTheEngine, EveryAtlasReadsTheSameFromItsPlistAndItsJsonCopy) {
     using engine::AtlasIndex;
-    using Rectangle = std::tuple<double, double, double, double>;
-    auto* files = engine::FileUtils::getInstance();
+    using Rectangle = std::tuple<double, double, double, double, std::string>;
+    const auto inSet = [](const std::string& name) { return engine::PictureSets::find(name).path; };
     auto* cache = engine::SpriteFrameCache::getInstance();
     for (const std::string& atlas : manifest.atlases()) {
         SCOPED_TRACE(atlas);
         const std::string jsonName = AtlasIndex::jsonNameFor(atlas);
-        const auto plistText = engine::FileUtils::readFile(files->fullPathForFilename(atlas));
-        const auto jsonText = engine::FileUtils::readFile(files->fullPathForFilename(jsonName));
+        const auto plistText = engine::FileUtils::readFile(inSet(atlas));
+        const auto jsonText = engine::FileUtils::readFile(inSet(jsonName));
         ASSERT_TRUE(plistText && jsonText) << "both indexes are built";
         std::string problem;
         const auto fromPlist = AtlasIndex::fromPlist(*plistText, problem);
@@ -79,21 +88,23 @@ TEST_F(PicturesThroughTheEngine, EveryAtlasReadsTheSameFromItsPlistAndItsJsonCop
             std::map<std::string, Rectangle> byName;
             for (const AtlasIndex::Frame& frame : *index.frames) {
                 byName[frame.name] = {frame.x.value_or(-1), frame.y.value_or(-1),
-                                      frame.w.value_or(-1), frame.h.value_or(-1)};
+                                      frame.w.value_or(-1), frame.h.value_or(-1),
+                                      frame.texture.value_or("")};
             }
             return byName;
         };
         EXPECT_EQ(rectangles(*fromJson), rectangles(*fromPlist));
         EXPECT_EQ(fromJson->frames->size(), manifest.entriesFor(atlas).size());
 
-        std::map<std::string, std::tuple<engine::Rect, engine::Size>> loaded[2];
+        std::map<std::string, std::tuple<engine::Rect, engine::Size, std::string>> loaded[2];
         int reading = 0;
         for (const std::string& name : {atlas, jsonName}) {
             ASSERT_TRUE(cache->addSpriteFramesWithFile(name)) << name;
             for (const auto* entry : manifest.entriesFor(atlas)) {
                 auto frame = cache->getSpriteFrameByName(entry->name);
                 ASSERT_TRUE(frame) << name << ": " << entry->name;
-                loaded[reading][entry->name] = {frame->getRectInPixels(), frame->getOriginalSize()};
+                loaded[reading][entry->name] = {frame->getRectInPixels(), frame->getOriginalSize(),
+                                                frame->getTexture()->getSourcePath()};
             }
             cache->removeSpriteFramesFromFile(name);
             ++reading;
@@ -102,5 +113,12 @@ TEST_F(PicturesThroughTheEngine, EveryAtlasReadsTheSameFromItsPlistAndItsJsonCop
     }
     EXPECT_TRUE(engine::takeRecordedLog().empty()) << "reading the atlases logged a complaint";
 }
+
+std::string setName(const testing::TestParamInfo<int>& set) {
+    return "Set" + std::to_string(set.param) + "x";
+}
+
+INSTANTIATE_TEST_SUITE_P(PictureSets, PicturesThroughTheEngine, testing::Values(1, 2, 3),
+                         setName);
 
 }  // namespace

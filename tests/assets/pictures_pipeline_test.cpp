@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -81,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
         return name;
     });
 
-TEST(AtlasPacker, PacksWithGuttersInsideTheSmallestTexture) {
+TEST(AtlasPacker, PacksWithBordersInsideTheSmallestTexture) {
     std::mt19937 random(7);
     std::vector<PixelRect> sizes;
     for (int i = 0; i < 60; ++i) {
@@ -91,37 +92,55 @@ TEST(AtlasPacker, PacksWithGuttersInsideTheSmallestTexture) {
     const auto packing = AtlasPacker::pack(sizes);
     ASSERT_TRUE(packing);
     ASSERT_EQ(packing->rects.size(), sizes.size());
+    const int pad = AtlasPacker::kPadding;
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         const PixelRect& a = packing->rects[i];
         EXPECT_EQ(a.width, sizes[i].width);
         EXPECT_EQ(a.height, sizes[i].height);
-        EXPECT_GE(a.x, AtlasPacker::kGutter);
-        EXPECT_GE(a.y, AtlasPacker::kGutter);
-        EXPECT_LE(a.x + a.width, packing->textureWidth);
-        EXPECT_LE(a.y + a.height, packing->textureHeight);
+        EXPECT_GE(a.x, pad);
+        EXPECT_GE(a.y, pad);
+        EXPECT_LE(a.x + a.width + pad, packing->textureWidth);
+        EXPECT_LE(a.y + a.height + pad, packing->textureHeight);
+        // Each picture's border is its own: borders of neighbours never overlap.
         for (std::size_t j = i + 1; j < sizes.size(); ++j) {
             const PixelRect& b = packing->rects[j];
-            const int g = AtlasPacker::kGutter;
-            const bool apart = a.x + a.width + g <= b.x || b.x + b.width + g <= a.x ||
-                               a.y + a.height + g <= b.y || b.y + b.height + g <= a.y;
+            const bool apart = a.x + a.width + 2 * pad <= b.x || b.x + b.width + 2 * pad <= a.x ||
+                               a.y + a.height + 2 * pad <= b.y || b.y + b.height + 2 * pad <= a.y;
             EXPECT_TRUE(apart) << i << " and " << j << " touch";
         }
     }
     const auto single = AtlasPacker::pack({PixelRect{0, 0, 100, 100}});
     ASSERT_TRUE(single);
-    // Gutters on both sides, no rounding to a power of two.
+    // A border on both sides, no rounding to a power of two.
     EXPECT_EQ(single->textureWidth, 104);
     EXPECT_EQ(single->textureHeight, 104);
     // A wide strip and a tall one: the texture follows their shape instead of a square.
     const auto strip = AtlasPacker::pack({PixelRect{0, 0, 1500, 40}, PixelRect{0, 0, 1500, 40}});
     ASSERT_TRUE(strip);
     EXPECT_EQ(strip->textureWidth, 1504);
-    EXPECT_EQ(strip->textureHeight, 88);
+    EXPECT_EQ(strip->textureHeight, 84);
 }
 
-TEST(AtlasPacker, RefusesWhatCannotFit) {
-    EXPECT_FALSE(AtlasPacker::pack({PixelRect{0, 0, 3000, 10}}));
-    EXPECT_FALSE(AtlasPacker::pack(std::vector<PixelRect>(20, PixelRect{0, 0, 1000, 1000})));
+TEST(AtlasPacker, RefusesWhatCannotFitInOneTextureAndSpreadsItOverSeveral) {
+    EXPECT_FALSE(AtlasPacker::pack({PixelRect{0, 0, 5000, 10}}));
+    EXPECT_FALSE(AtlasPacker::packPages({PixelRect{0, 0, 5000, 10}}));
+    const std::vector<PixelRect> many(20, PixelRect{0, 0, 1000, 1000});
+    EXPECT_FALSE(AtlasPacker::pack(many));
+    const auto pages = AtlasPacker::packPages(many);
+    ASSERT_TRUE(pages);
+    ASSERT_EQ(pages->size(), 2u);
+    std::set<std::size_t> placed;
+    for (const auto& page : *pages) {
+        EXPECT_LE(page.packing.textureWidth, AtlasPacker::kMaxSide);
+        EXPECT_LE(page.packing.textureHeight, AtlasPacker::kMaxSide);
+        ASSERT_EQ(page.packing.rects.size(), page.pictures.size());
+        placed.insert(page.pictures.begin(), page.pictures.end());
+    }
+    EXPECT_EQ(placed.size(), many.size());
+    // The last page is sized to the few pictures it holds, not to the largest texture.
+    const auto& last = pages->back().packing;
+    EXPECT_LE(static_cast<long>(last.textureWidth) * last.textureHeight,
+              static_cast<long>(pages->back().pictures.size()) * 1004 * 1004);
 }
 
 TEST(AtlasPlist, ReadsBackWhatItWrites) {
@@ -186,11 +205,28 @@ TEST(AssetBuilder, SameSourcesGiveTheSameFilesByteForByte) {
     EXPECT_EQ(atlas->texture, "x_atlas.png");
     const Surface texture = Surface::readPng((first.path() / "x_atlas.png").string(), error);
     const PixelRect& square = atlas->frames.at("a.png");
-    // Straight red, fully opaque, at every corner of the frame; nothing just outside it.
+    // Straight red, fully opaque, at every corner of the frame, and its edge copied into the
+    // border around it: scaled drawing samples red there, never a transparent seam.
     EXPECT_EQ(texture.pixel(square.x, square.y), 0xff0000ffu);
     EXPECT_EQ(texture.pixel(square.x + 19, square.y + 9), 0xff0000ffu);
-    EXPECT_EQ(texture.pixel(square.x - 1, square.y) & 0xff, 0u);
-    EXPECT_EQ(texture.pixel(square.x + 20, square.y + 9) & 0xff, 0u);
+    EXPECT_EQ(texture.pixel(square.x - 1, square.y - 1), 0xff0000ffu);
+    EXPECT_EQ(texture.pixel(square.x + 20, square.y + 10), 0xff0000ffu);
+
+    // The 2x and 3x sets: drawn at their resolution, the same frames in design points.
+    for (const int scale : {2, 3}) {
+        const std::string set = std::to_string(scale) + "x/";
+        const auto scaled = AtlasPlist::read((first.path() / (set + "x_atlas.plist")).string(),
+                                             error);
+        ASSERT_TRUE(scaled) << error;
+        EXPECT_DOUBLE_EQ(scaled->scale, scale);
+        EXPECT_EQ(scaled->frames.at("a.png").width, 20 * scale);
+        EXPECT_EQ(scaled->frames.at("b2w_003.png").height, 76 * scale);
+        const Surface loose = Surface::readPng((first.path() / (set + "loose.png")).string(), error);
+        ASSERT_TRUE(loose.valid()) << error;
+        EXPECT_EQ(loose.width(), 20 * scale);
+        EXPECT_EQ(loose.height(), 10 * scale);
+        EXPECT_EQ(first.read(set + "loose.png"), second.read(set + "loose.png"));
+    }
 }
 
 TEST(AssetBuilder, BadSourcesFailWithAReason) {

@@ -190,13 +190,15 @@ using FullBleed = DeviceFrameRun;
 
 // On a frame of another shape than the design area, the background of the screen shown goes on
 // into the bars: the picture just outside the design area is the picture just inside it (the
-// felt, the white page, the grey header, the window's dimmer over them all), never black.
-TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouchesGoNowhere) {
+// launch screen's felt or white page, the menu's, the grey header, the window's dimmer over them
+// all), never black.
+TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfEveryScreenAndTheirTouchesGoNowhere) {
     ProgramSession& session = startAtFrame();
     ASSERT_TRUE(session.started());
-    session.wait(1.6);
+    // The splash has nearly faded in.
+    session.wait(0.95);
     JsonValue state = session.state();
-    ASSERT_EQ(state["scene"].asString(), "menu");
+    ASSERT_FALSE(state["splash"].isNull()) << "the launch screen is shown";
     int frameWidth = 0;
     int frameHeight = 0;
     ASSERT_EQ(std::sscanf(GetParam().frameSize, "%dx%d", &frameWidth, &frameHeight), 2);
@@ -225,15 +227,21 @@ TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouch
         pairs.push_back(
             {"right bar", frameWidth - left + side, y, frameWidth - left - 2 * side, y});
     }
-    const auto expectContinued = [&](const engine::Image& image, const char* screen) {
+    // `likeInside`: the bar shows what the design area shows beside it. The splash is one
+    // picture that covers the screen: on a wide frame its board comes near the bars, and only
+    // its felt or white page goes on into them.
+    const auto expectContinued = [&](const engine::Image& image, const char* screen,
+                                     bool likeInside = true) {
         ASSERT_EQ(image.width, frameWidth);
         for (const Pair& pair : pairs) {
             const Patch bar = meanOf(image, pair.barLeft, pair.barTop, side);
             const Patch inside = meanOf(image, pair.insideLeft, pair.insideTop, side);
             SCOPED_TRACE(std::string(screen) + ", " + pair.where);
-            EXPECT_NEAR(bar.r, inside.r, 12) << bar << " beside " << inside;
-            EXPECT_NEAR(bar.g, inside.g, 12) << bar << " beside " << inside;
-            EXPECT_NEAR(bar.b, inside.b, 12) << bar << " beside " << inside;
+            if (likeInside) {
+                EXPECT_NEAR(bar.r, inside.r, 12) << bar << " beside " << inside;
+                EXPECT_NEAR(bar.g, inside.g, 12) << bar << " beside " << inside;
+                EXPECT_NEAR(bar.b, inside.b, 12) << bar << " beside " << inside;
+            }
             EXPECT_GE(std::max({bar.r, bar.g, bar.b}), 8.0) << "not black";
         }
         // The frame's four corners are never black either.
@@ -245,6 +253,11 @@ TEST_P(FullBleed, TheBackgroundGoesOnIntoTheBarsOfTheMenuAndTheGameAndTheirTouch
                 << screen << ": corner " << corner;
         }
     };
+    expectContinued(shot("launch"), "launch screen", left < 2 * side);
+
+    session.wait(0.65);
+    state = session.state();
+    ASSERT_EQ(state["scene"].asString(), "menu");
     expectContinued(shot("menu"), "menu");
 
     // A one-player game with the colour choice open: the dimmer darkens the bars too.

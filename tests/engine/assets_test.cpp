@@ -9,6 +9,7 @@
 #include "engine/runtime/Director.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/FontMap.h"
+#include "engine/resources/PictureSets.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/nodes/Label.h"
 #include "engine/base/Log.h"
@@ -50,6 +51,14 @@ std::string frame(const std::string& name, int x, int y, int w, int h) {
            "</integer><key>y</key><integer>" + std::to_string(y) +
            "</integer><key>w</key><integer>" + std::to_string(w) +
            "</integer><key>h</key><integer>" + std::to_string(h) + "</integer></dict>";
+}
+
+// A frame that lies on another texture of its atlas than the first.
+std::string frameOn(const std::string& texture, const std::string& name, int x, int y, int w,
+                    int h) {
+    std::string text = frame(name, x, y, w, h);
+    return text.substr(0, text.size() - 7) + "<key>texture</key><string>" + texture +
+           "</string></dict>";
 }
 
 // The same index as the atlas tool's JSON copy writes it.
@@ -262,6 +271,10 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
                     "<key>a.png</key><dict><key>x</key><integer>0</integer><key>y</key>"
                     "<integer>0</integer><key>w</key><integer>4</integer></dict>")},
         {"no_frames", atlasPlist("test_atlas.png", "")},
+        {"frame_texture_outside",
+         atlasPlist("test_atlas.png", frameOn("../test_atlas.png", "a.png", 0, 0, 8, 8))},
+        {"frame_texture_missing",
+         atlasPlist("test_atlas.png", frameOn("nowhere.png", "a.png", 0, 0, 8, 8))},
     };
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     for (const MalformedAtlas& c : cases) {
@@ -275,6 +288,90 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
     EXPECT_TRUE(logMentions(takeRecordedLog(), "absent.plist"));
     EXPECT_FALSE(Sprite::createWithSpriteFrameName("a.png"));
     EXPECT_TRUE(logMentions(takeRecordedLog(), "a.png"));
+}
+
+TEST_F(Assets, AnAtlasOnTwoTexturesGivesFramesOfBothAndFreesBoth) {
+    ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(16, 16, Color4B(0, 255, 0, 255)),
+                                     folder.file("test_atlas-2.png")));
+    writeAtlas("test_atlas.plist",
+               atlasPlist("test_atlas.png", frame("red.png", 0, 0, 32, 32) +
+                                                frameOn("test_atlas-2.png", "green.png", 0, 0,
+                                                        16, 16)));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    RefPtr<Sprite> sprite = Sprite::createWithSpriteFrameName("green.png");
+    ASSERT_TRUE(sprite);
+    EXPECT_EQ(sprite->getContentSize(), Size(16, 16));
+    showAtCentre(sprite);
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 255, 0, 255));
+    sprite = nullptr;
+    Director::getInstance()->runWithScene(Scene::create());
+    session.stepFrame();
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    EXPECT_FALSE(cache->hasSpriteFrame("green.png"));
+    EXPECT_FALSE(textures->getTextureForKey("test_atlas.png"));
+    EXPECT_FALSE(textures->getTextureForKey("test_atlas-2.png"));
+}
+
+TEST(PictureSetChoice, TheSetNearestTheScreensScaleHalfwayTheLarger) {
+    struct Case {
+        float screenScale;
+        std::vector<int> available;
+        int chosen;
+    };
+    for (const Case& c : {Case{1.0f, {1, 2, 3}, 1}, Case{1.49f, {1, 2, 3}, 1},
+                          Case{1.5f, {1, 2, 3}, 2}, Case{1.94f, {1, 2, 3}, 2},
+                          Case{2.5f, {1, 2, 3}, 3}, Case{2.67f, {1, 2, 3}, 3},
+                          Case{0.25f, {1, 2, 3}, 1}, Case{4.0f, {1, 2, 3}, 3},
+                          Case{2.9f, {1, 2}, 2}, Case{2.9f, {1}, 1}}) {
+        EXPECT_EQ(PictureSets::nearest(c.screenScale, c.available), c.chosen) << c.screenScale;
+    }
+}
+
+// A 2x set beside the 1x pictures: chosen on a screen of about two pixels a point, its
+// pictures twice as fine and exactly as large in points; the 1x picture answers for one the
+// set lacks, and a device that cannot take the large textures keeps the 1x set.
+TEST_F(Assets, TheChosenSetsPicturesAreFinerAndAsLargeInPoints) {
+    fs::create_directories(folder.path() / "2x");
+    ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(16, 8, Color4B(255, 0, 0, 255)),
+                                     folder.file("pic.png")));
+    ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(32, 16, Color4B(0, 255, 0, 255)),
+                                     folder.file("2x/pic.png")));
+    ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(8, 8, Color4B(255, 255, 0, 255)),
+                                     folder.file("only1x.png")));
+    ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(128, 64, Color4B(0, 0, 255, 255)),
+                                     folder.file("2x/test_atlas.png")));
+    writeAtlas("test_atlas.plist", atlasPlist("test_atlas.png", frame("a.png", 0, 0, 32, 32)));
+    std::string twice = atlasPlist("test_atlas.png", frame("a.png", 64, 0, 64, 64), 128, 64);
+    twice.replace(twice.find("<real>1.0</real>"), 16, "<real>2.0</real>");
+    writeAtlas("2x/test_atlas.plist", twice);
+
+    PictureSets::choose(1.94f, 0);
+    ASSERT_EQ(PictureSets::chosen(), 2);
+    RefPtr<Sprite> picture = Sprite::create("pic.png");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getContentSize(), Size(16, 8));
+    EXPECT_EQ(picture->getSpriteFrame()->getRectInPixels().size, Size(32, 16));
+    RefPtr<Sprite> fallback = Sprite::create("only1x.png");
+    ASSERT_TRUE(fallback);
+    EXPECT_EQ(fallback->getContentSize(), Size(8, 8));
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
+    RefPtr<SpriteFrame> a = cache->getSpriteFrameByName("a.png");
+    ASSERT_TRUE(a);
+    EXPECT_EQ(a->getOriginalSize(), Size(32, 32));
+    EXPECT_EQ(a->getRectInPixels().size, Size(64, 64));
+    RefPtr<Sprite> shown = showAtCentre(Sprite::createWithSpriteFrame(a));
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), Color4B(0, 0, 255, 255));
+    cache->removeSpriteFramesFromFile("test_atlas.plist");
+    EXPECT_TRUE(logMentions(takeRecordedLog(), "2x"));
+
+    PictureSets::choose(1.2f, 0);
+    EXPECT_EQ(PictureSets::chosen(), 1);
+    PictureSets::choose(2.0f, 2048);
+    EXPECT_EQ(PictureSets::chosen(), 1) << "a device of small textures keeps the 1x set";
+    PictureSets::reset();
 }
 
 // The browser reads the JSON copy of each atlas; natively a ".json" name reads it too.

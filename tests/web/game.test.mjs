@@ -90,6 +90,20 @@ for (const { viewport, mode, level } of cases) {
         assert.equal(menu.skin, 0, "a first run shows the modern theme");
         assert.deepEqual(game.errors(), []);
         expectCanvasAtScreenPixels(await canvasPixels(game), game.viewport, "at start");
+        // The phone's 1170 × 2532 canvas is 1.83 pixels a design point: the 2x pictures; the
+        // desktop's 1280 × 800 is 0.83: the 1x ones. Only the set shown is fetched.
+        const set = viewport === "phone" ? 2 : 1;
+        assert.equal(menu.pictureSet, set);
+        const fetched = await game.page.evaluate(() =>
+          performance.getEntriesByType("resource").map((entry) => new URL(entry.name).pathname));
+        for (const other of [2, 3].filter((scale) => scale !== set)) {
+          assert.ok(!fetched.some((name) => name.includes(`/resources/${other}x/`)),
+                    `the ${other}x pictures were fetched for a screen of the ${set}x set`);
+        }
+        if (set > 1) {
+          assert.ok(fetched.some((name) => name.endsWith(`/resources/${set}x/reversi_modern_1_atlas.png`)),
+                    `the ${set}x modern atlas was not fetched`);
+        }
 
         // A phone turned to landscape, a desktop window made narrow and tall.
         const turned = viewport === "phone"

@@ -21,11 +21,25 @@ after(async () => { await site?.close(); });
 // The page once its service worker has taken over: answers the names of its caches.
 async function offlineCopyReady(game) {
   await game.page.evaluate(() => navigator.serviceWorker.ready);
-  return waitInPage(game.page, async () => ({
-    controlled: navigator.serviceWorker.controller !== null,
-    caches: await caches.keys(),
-  }), (answer) => answer.controlled && answer.caches.length === 1,
-  { what: "the service worker to control the page" });
+  return waitInPage(game.page, async () => {
+    const names = await caches.keys();
+    // The pictures of the set the game shows (the phone's 2x set) are kept once fetched.
+    const wanted = window.Module.reversiPictureSetFiles;
+    let keptSet = 0;
+    if (names.length === 1) {
+      const cache = await caches.open(names[0]);
+      const kept = await Promise.all(wanted.map((name) => cache.match(name)));
+      keptSet = kept.filter((response) => response !== undefined).length;
+    }
+    return {
+      controlled: navigator.serviceWorker.controller !== null,
+      caches: names,
+      setFiles: wanted.length,
+      keptSet,
+    };
+  }, (answer) => answer.controlled && answer.caches.length === 1 &&
+                 answer.keptSet === answer.setFiles,
+  { what: "the service worker to control the page and keep its picture set" });
 }
 
 // A copy of the site of its own, for tests that stop its server or change its files.

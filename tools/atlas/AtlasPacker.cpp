@@ -10,41 +10,57 @@ namespace reversi::atlas {
 
 namespace {
 
+constexpr int kBorder = 2 * AtlasPacker::kPadding;
+
 int roundUpToStep(int value) {
     return (value + AtlasPacker::kStep - 1) / AtlasPacker::kStep * AtlasPacker::kStep;
+}
+
+bool fitsAlone(const PixelRect& size) {
+    return size.width > 0 && size.height > 0 && size.width + kBorder <= AtlasPacker::kMaxSide &&
+           size.height + kBorder <= AtlasPacker::kMaxSide;
+}
+
+// Packs the pictures with their borders into a width x height texture; `packed` says which
+// went in (all of them, or as many as stb_rect_pack placed).
+std::vector<stbrp_rect> placeRects(const std::vector<PixelRect>& sizes, int width, int height) {
+    std::vector<stbrp_rect> rects(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        rects[i].id = static_cast<int>(i);
+        rects[i].w = sizes[i].width + kBorder;
+        rects[i].h = sizes[i].height + kBorder;
+    }
+    std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
+    stbrp_context context;
+    stbrp_init_target(&context, width, height, nodes.data(), static_cast<int>(nodes.size()));
+    stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BL_sortHeight);
+    stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size()));
+    return rects;
 }
 
 }  // namespace
 
 std::optional<Packing> AtlasPacker::packInto(const std::vector<PixelRect>& sizes, int width,
                                              int height) {
-    std::vector<stbrp_rect> rects(sizes.size());
-    for (std::size_t i = 0; i < sizes.size(); ++i) {
-        rects[i].id = static_cast<int>(i);
-        rects[i].w = sizes[i].width + kGutter;
-        rects[i].h = sizes[i].height + kGutter;
-        if (sizes[i].width <= 0 || sizes[i].height <= 0 || rects[i].w > width - kGutter ||
-            rects[i].h > height - kGutter) {
+    for (const PixelRect& size : sizes) {
+        if (size.width <= 0 || size.height <= 0 || size.width + kBorder > width ||
+            size.height + kBorder > height) {
             return std::nullopt;
         }
     }
-    std::vector<stbrp_node> nodes(static_cast<std::size_t>(width));
-    stbrp_context context;
-    stbrp_init_target(&context, width - kGutter, height - kGutter, nodes.data(),
-                      static_cast<int>(nodes.size()));
-    stbrp_setup_heuristic(&context, STBRP_HEURISTIC_Skyline_BL_sortHeight);
-    if (stbrp_pack_rects(&context, rects.data(), static_cast<int>(rects.size())) != 1) {
-        return std::nullopt;
-    }
+    const std::vector<stbrp_rect> rects = placeRects(sizes, width, height);
     Packing packing;
     packing.textureWidth = width;
     packing.textureHeight = height;
     packing.rects.resize(sizes.size());
     for (const auto& rect : rects) {
-        // The gutter lies to the left of and above every picture, and along the far edges.
+        if (!rect.was_packed) {
+            return std::nullopt;
+        }
+        // The picture lies inside its border.
         const auto index = static_cast<std::size_t>(rect.id);
-        packing.rects[index] =
-            PixelRect{rect.x + kGutter, rect.y + kGutter, sizes[index].width, sizes[index].height};
+        packing.rects[index] = PixelRect{rect.x + kPadding, rect.y + kPadding, sizes[index].width,
+                                         sizes[index].height};
     }
     return packing;
 }
@@ -56,7 +72,7 @@ std::optional<Packing> AtlasPacker::pack(const std::vector<PixelRect>& sizes) {
     for (const PixelRect& size : sizes) {
         widest = std::max(widest, size.width);
         tallest = std::max(tallest, size.height);
-        area += static_cast<std::int64_t>(size.width + kGutter) * (size.height + kGutter);
+        area += static_cast<std::int64_t>(size.width + kBorder) * (size.height + kBorder);
     }
     std::optional<Packing> best;
     auto areaOf = [](const Packing& p) {
@@ -64,9 +80,9 @@ std::optional<Packing> AtlasPacker::pack(const std::vector<PixelRect>& sizes) {
     };
     // Every width from the widest picture up; for each, the least height that holds them all,
     // found by halving (a taller texture never holds less).
-    for (int width = roundUpToStep(widest + 2 * kGutter); width <= kMaxSide; width += kStep) {
+    for (int width = roundUpToStep(widest + kBorder); width <= kMaxSide; width += kStep) {
         const int byArea = static_cast<int>(std::min<std::int64_t>(area / width, kMaxSide));
-        const int lowest = std::max(roundUpToStep(tallest + 2 * kGutter), roundUpToStep(byArea));
+        const int lowest = std::max(roundUpToStep(tallest + kBorder), roundUpToStep(byArea));
         if (best && static_cast<std::int64_t>(width) * lowest >= areaOf(*best)) {
             continue;
         }
@@ -91,6 +107,52 @@ std::optional<Packing> AtlasPacker::pack(const std::vector<PixelRect>& sizes) {
         }
     }
     return best;
+}
+
+std::optional<std::vector<PackedPage>> AtlasPacker::packPages(
+    const std::vector<PixelRect>& sizes) {
+    std::vector<std::size_t> left(sizes.size());
+    for (std::size_t i = 0; i < sizes.size(); ++i) {
+        if (!fitsAlone(sizes[i])) {
+            return std::nullopt;
+        }
+        left[i] = i;
+    }
+    std::vector<PackedPage> pages;
+    while (!left.empty()) {
+        std::vector<PixelRect> wanted;
+        for (std::size_t index : left) {
+            wanted.push_back(sizes[index]);
+        }
+        PackedPage page;
+        if (std::optional<Packing> all = pack(wanted)) {
+            page.pictures = left;
+            page.packing = std::move(*all);
+            left.clear();
+        } else {
+            // What the largest texture takes goes on this page, drawn again into the least
+            // texture that holds it; the rest waits for the next page.
+            std::vector<std::size_t> rest;
+            std::vector<PixelRect> taken;
+            for (const auto& rect : placeRects(wanted, kMaxSide, kMaxSide)) {
+                const std::size_t index = left[static_cast<std::size_t>(rect.id)];
+                if (rect.was_packed) {
+                    page.pictures.push_back(index);
+                    taken.push_back(sizes[index]);
+                } else {
+                    rest.push_back(index);
+                }
+            }
+            std::optional<Packing> packed = pack(taken);
+            if (!packed || page.pictures.empty()) {
+                return std::nullopt;
+            }
+            page.packing = std::move(*packed);
+            left = std::move(rest);
+        }
+        pages.push_back(std::move(page));
+    }
+    return pages;
 }
 
 }  // namespace reversi::atlas

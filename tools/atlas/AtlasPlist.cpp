@@ -46,6 +46,11 @@ bool writeText(const std::string& path, const std::string& text, std::string& er
 
 }  // namespace
 
+const std::string& AtlasPlist::textureOf(const std::string& frameName) const {
+    const auto other = frameTextures.find(frameName);
+    return other != frameTextures.end() ? other->second : texture;
+}
+
 std::string AtlasPlist::toXml() const {
     PlistHandle root(plist_new_dict());
     plist_t metadata = plist_new_dict();
@@ -61,6 +66,9 @@ std::string AtlasPlist::toXml() const {
         plist_dict_set_item(frame, "y", newInteger(rect.y));
         plist_dict_set_item(frame, "w", newInteger(rect.width));
         plist_dict_set_item(frame, "h", newInteger(rect.height));
+        if (const auto other = frameTextures.find(name); other != frameTextures.end()) {
+            plist_dict_set_item(frame, "texture", plist_new_string(other->second.c_str()));
+        }
         plist_dict_set_item(frameDict, name.c_str(), frame);
     }
     plist_dict_set_item(root.get(), "frames", frameDict);
@@ -80,6 +88,9 @@ std::string AtlasPlist::toJson() const {
     nlohmann::json frameObject = nlohmann::json::object();
     for (const auto& [name, rect] : frames) {
         frameObject[name] = {{"x", rect.x}, {"y", rect.y}, {"w", rect.width}, {"h", rect.height}};
+        if (const auto other = frameTextures.find(name); other != frameTextures.end()) {
+            frameObject[name]["texture"] = other->second;
+        }
     }
     const nlohmann::json root = {
         {"metadata", {{"texture", texture}, {"width", width}, {"height", height}, {"scale", scale}}},
@@ -153,6 +164,13 @@ std::optional<AtlasPlist> AtlasPlist::fromXml(const std::string& xml, std::strin
             return std::nullopt;
         }
         atlas.frames[name] = PixelRect{*x, *y, *w, *h};
+        plist_t page = plist_dict_get_item(frame, "texture");
+        if (page != nullptr && plist_get_node_type(page) == PLIST_STRING) {
+            char* pageName = nullptr;
+            plist_get_string_val(page, &pageName);
+            atlas.frameTextures[name] = pageName != nullptr ? pageName : "";
+            free(pageName);
+        }
     }
     free(iterator);
     return atlas;

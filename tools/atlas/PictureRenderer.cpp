@@ -21,7 +21,7 @@ std::string PictureRenderer::sourceFile(const PictureEntry& entry) const {
     return {};
 }
 
-Surface PictureRenderer::render(const PictureEntry& entry, std::string& error) const {
+Surface PictureRenderer::render(const PictureEntry& entry, std::string& error, int scale) const {
     const std::string where = entry.name + " (line " + std::to_string(entry.line) + "): ";
     if (startsWith(entry.source, "svg:")) {
         const std::string file = entry.source.substr(4);
@@ -30,7 +30,7 @@ Surface PictureRenderer::render(const PictureEntry& entry, std::string& error) c
             return {};
         }
         Surface picture = SvgRasterizer::renderFile(sourceFile(entry), entry.widthPoints,
-                                                    entry.heightPoints, error);
+                                                    entry.heightPoints, error, scale);
         if (!picture.valid()) {
             error = where + error;
         }
@@ -42,7 +42,7 @@ Surface PictureRenderer::render(const PictureEntry& entry, std::string& error) c
         return {};
     }
     if (entry.source == "disc:black" || entry.source == "disc:white") {
-        return DiscPainter::resting(entry.widthPoints, entry.source == "disc:black"
+        return DiscPainter::resting(entry.widthPoints * scale, entry.source == "disc:black"
                                                            ? DiscColour::black
                                                            : DiscColour::white);
     }
@@ -56,7 +56,7 @@ Surface PictureRenderer::render(const PictureEntry& entry, std::string& error) c
             return {};
         }
         const bool blackToWhite = startsWith(entry.source, "flip:b2w:");
-        return DiscPainter::turning(entry.widthPoints,
+        return DiscPainter::turning(entry.widthPoints * scale,
                                     blackToWhite ? DiscColour::black : DiscColour::white,
                                     frame / 10.0, blackToWhite);
     }

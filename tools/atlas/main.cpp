@@ -55,10 +55,7 @@ int writeSheets(const Manifest& manifest, const std::string& resources, const st
         if (!atlas) {
             return fail(error);
         }
-        const Surface texture = Surface::readPng(resources + "/" + atlas->texture, error);
-        if (!texture.valid()) {
-            return fail(error);
-        }
+        std::map<std::string, Surface> textures;
         ContactSheet sheet(plistName + "  (" + std::to_string(atlas->width) + " x " +
                            std::to_string(atlas->height) + " texture)");
         for (const auto* entry : manifest.entriesFor(plistName)) {
@@ -66,7 +63,14 @@ int writeSheets(const Manifest& manifest, const std::string& resources, const st
             if (found == atlas->frames.end()) {
                 return fail(plistName + " has no frame " + entry->name);
             }
-            sheet.add(entry->name, cutFrame(texture, found->second));
+            const std::string& textureName = atlas->textureOf(entry->name);
+            if (textures.count(textureName) == 0) {
+                textures[textureName] = Surface::readPng(resources + "/" + textureName, error);
+            }
+            if (!textures[textureName].valid()) {
+                return fail(error);
+            }
+            sheet.add(entry->name, cutFrame(textures[textureName], found->second));
         }
         if (!sheet.render().writePng(out + "/" + stem(plistName) + ".png", error)) {
             return fail(error);

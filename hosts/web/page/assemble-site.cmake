@@ -36,19 +36,25 @@ endforeach()
 # The version is a hash of every file the offline copy holds, names and contents.
 set(site_files ${game_files} index.html manifest.webmanifest)
 # The pictures the game fetches after its start (hosts/web/CMakeLists.txt) belong to it too.
-file(GLOB later_files RELATIVE ${SITE_DIR} ${SITE_DIR}/resources/*)
+file(GLOB later_files LIST_DIRECTORIES false RELATIVE ${SITE_DIR} ${SITE_DIR}/resources/*)
 list(SORT later_files)
 list(APPEND site_files ${later_files})
+# The 2x and 3x picture sets: a screen shows one, so the offline copy keeps each file once the
+# game has fetched it instead of all of them at its install.
+file(GLOB_RECURSE set_files LIST_DIRECTORIES false RELATIVE ${SITE_DIR}
+     ${SITE_DIR}/resources/2x/* ${SITE_DIR}/resources/3x/*)
+list(SORT set_files)
 foreach(name IN LISTS icon_files)
   list(APPEND site_files icons/${name})
 endforeach()
 set(listing "")
-foreach(name IN LISTS site_files)
+foreach(name IN LISTS site_files set_files)
   file(SHA256 ${SITE_DIR}/${name} digest)
   string(APPEND listing "${name} ${digest}\n")
 endforeach()
 string(SHA256 version "${listing}")
 string(SUBSTRING ${version} 0 16 REVERSI_SITE_VERSION)
 list(JOIN site_files " " REVERSI_SITE_FILES)
+list(JOIN set_files " " REVERSI_SITE_SET_FILES)
 configure_file(${page_dir}/sw.js ${SITE_DIR}/sw.js @ONLY)
 message(STATUS "Site ${SITE_DIR}: offline copy ${REVERSI_SITE_VERSION}")

@@ -5,6 +5,8 @@
 
 const VERSION = "@REVERSI_SITE_VERSION@";
 const FILES = "@REVERSI_SITE_FILES@".split(" ").filter((name) => name.length > 0);
+// The 2x and 3x pictures: kept once the game has fetched them, for it fetches only its set.
+const SET_FILES = "@REVERSI_SITE_SET_FILES@".split(" ").filter((name) => name.length > 0);
 const CACHE_PREFIX = "reversi-";
 const CACHE = CACHE_PREFIX + VERSION;
 const stamped = !VERSION.startsWith("@");
@@ -30,8 +32,20 @@ self.addEventListener("activate", (event) => {
       .then(() => self.clients.claim()));
 });
 
-// The site's own files come from the cache first; the page itself is index.html whatever the
-// address it was opened under ("./", "./index.html", "./?from=home").
+// The page hands over the pictures of its set that it fetched before this worker took it over.
+self.addEventListener("message", (event) => {
+  const asked = event.data && Array.isArray(event.data.keep) ? event.data.keep : [];
+  const keep = asked.filter((name) => SET_FILES.includes(name));
+  if (!stamped || keep.length === 0) {
+    return;
+  }
+  event.waitUntil(caches.open(CACHE).then((cache) => Promise.all(
+    keep.map((name) => cache.match(name).then((kept) => kept || cache.add(name))))));
+});
+
+// The site's own files come from the cache first, and a picture of the sets goes into it when
+// first fetched; the page itself is index.html whatever the address it was opened under ("./",
+// "./index.html", "./?from=home").
 self.addEventListener("fetch", (event) => {
   const request = event.request;
   if (!stamped || request.method !== "GET") {
@@ -44,11 +58,20 @@ self.addEventListener("fetch", (event) => {
   }
   const path = url.pathname.slice(scope.pathname.length);
   const name = path === "" ? "index.html" : path;
-  if (!FILES.includes(name)) {
+  const keptWhenFetched = SET_FILES.includes(name);
+  if (!FILES.includes(name) && !keptWhenFetched) {
     return;
   }
   event.respondWith(
-    caches.open(CACHE)
-      .then((cache) => cache.match(name))
-      .then((cached) => cached || fetch(request)));
+    caches.open(CACHE).then((cache) => cache.match(name).then((cached) => {
+      if (cached) {
+        return cached;
+      }
+      return fetch(request).then((response) => {
+        if (keptWhenFetched && response.ok) {
+          cache.put(name, response.clone());
+        }
+        return response;
+      });
+    })));
 });

@@ -65,7 +65,9 @@ ProgramSession::ProgramSession(const Options& options) {
     argv.push_back(nullptr);
 
     // The built resources, no sound device and no display, whatever the test's environment.
-    std::vector<std::string> environment{"REVERSI_RESOURCES_DIR=" + resourcesFolder(),
+    const std::string resources =
+        options.resources.empty() ? resourcesFolder() : options.resources.string();
+    std::vector<std::string> environment{"REVERSI_RESOURCES_DIR=" + resources,
                                          "SDL_AUDIODRIVER=dummy", "SDL_VIDEODRIVER=dummy"};
     for (char** variable = environ; *variable != nullptr; ++variable) {
         const std::string entry(*variable);

@@ -26,6 +26,8 @@ class ProgramSession {
         std::string renderer = {};
         // More options before the script's (the settings, for example).
         std::vector<std::string> extraArguments;
+        // The resources folder of the run; empty: the built one.
+        std::filesystem::path resources = {};
     };
 
     explicit ProgramSession(const Options& options);
