@@ -117,6 +117,8 @@ int run(const ServerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A client that goes away mid-answer is an error of that write, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto parsed = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
         if (error->helpRequested) {
