@@ -132,17 +132,23 @@ SqliteMatchStore::SqliteMatchStore(const std::filesystem::path& dataDir) {
         execute("PRAGMA synchronous=FULL");
         migrate();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeDatabase();
         throw;
     }
 }
 
 SqliteMatchStore::~SqliteMatchStore() {
+    closeDatabase();
+}
+
+void SqliteMatchStore::closeDatabase() {
+    // A connection with statements still prepared would stay open.
     for (auto& [sql, prepared] : prepared_) {
         sqlite3_finalize(prepared);
     }
+    prepared_.clear();
     sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 void SqliteMatchStore::fail(const std::string& what) const {

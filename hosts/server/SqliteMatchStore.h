@@ -49,6 +49,7 @@ class SqliteMatchStore : public MatchStore {
     Statement statement(const char* sql);
     void execute(const char* sql);
     void migrate();
+    void closeDatabase();
     std::optional<PlayerRow> onePlayer(const char* sql, const std::string& key);
     std::optional<MatchRow> oneMatch(Statement& query);
     std::int64_t nextSeq();
