@@ -18,8 +18,8 @@ class UpdateHub;
 
 struct HttpServerSettings {
     int maxConnections = 4096;
-    int storeThreads = 4;               // storage calls block: they run on their own threads
-    std::optional<StaticFiles> webSite; // the web version's files, when there are any
+    int storeThreads = 4;                // storage calls block: they run on their own threads
+    std::optional<StaticFiles> webSite;  // the web version's files, when there are any
 };
 
 // HTTP/1.1 and the update WebSocket on Boost.Beast: the API calls go to MatchApi on the

@@ -34,7 +34,8 @@ std::optional<std::filesystem::path> builtWebSite() {
     if (error) {
         return std::nullopt;
     }
-    const auto site = program.parent_path().parent_path().parent_path().parent_path() / "build-web" / "site";
+    const auto site =
+        program.parent_path().parent_path().parent_path().parent_path() / "build-web" / "site";
     if (std::filesystem::is_regular_file(site / "index.html", error)) {
         return site;
     }
@@ -67,8 +68,8 @@ int run(const ServerOptions& options) {
     try {
         port = server.listen(options.bindAddress, options.port);
     } catch (const std::exception& error) {
-        logLine("reversi-server cannot listen on " + options.bindAddress + ":" + std::to_string(options.port) +
-                ": " + error.what());
+        logLine("reversi-server cannot listen on " + options.bindAddress + ":" +
+                std::to_string(options.port) + ": " + error.what());
         return 1;
     }
     std::atomic<bool> forced{false};
@@ -77,7 +78,8 @@ int run(const ServerOptions& options) {
         if (error) {
             return;
         }
-        logLine(std::string("reversi-server stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        logLine(std::string("reversi-server stopping on ") +
+                (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
         server.stop();
         // A client that never reads its answer must not hold the program up for ever.
         std::thread([&io, &forced] {
@@ -91,8 +93,9 @@ int run(const ServerOptions& options) {
     const std::string host = options.bindAddress.find(':') != std::string::npos
                                  ? "[" + options.bindAddress + "]"
                                  : options.bindAddress;
-    logLine(std::string("storage: ") + (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
-                                                                    : std::string("PostgreSQL")) +
+    logLine(std::string("storage: ") +
+            (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
+                                         : std::string("PostgreSQL")) +
             (webRoot ? "; web version from " + webRoot->string() : "; no web version to serve"));
     std::cout << "reversi-server listening on http://" << host << ":" << port << std::endl;
 

@@ -21,7 +21,8 @@ constexpr auto startLimit = std::chrono::seconds(30);
 ServerProcess::ServerProcess(std::vector<std::string> arguments) {
     static int started = 0;
     logFile_ = std::filesystem::temp_directory_path() /
-               ("reversi-server-log-" + std::to_string(::getpid()) + "-" + std::to_string(++started) + ".txt");
+               ("reversi-server-log-" + std::to_string(::getpid()) + "-" +
+                std::to_string(++started) + ".txt");
     bool portGiven = false;
     for (const auto& argument : arguments) {
         portGiven = portGiven || argument == "--port";

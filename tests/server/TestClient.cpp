@@ -53,32 +53,36 @@ HttpReply httpRequest(unsigned short port, const std::string& method, const std:
     HttpReply reply;
     bool done = false;
     stream.expires_after(requestLimit);
-    stream.async_connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
-        if (error) {
-            done = true;
-            return;
-        }
-        http::async_write(stream, request, [&](beast::error_code, std::size_t) {
-            // A refusal may come before the whole body is taken: read the answer either way.
-            http::async_read(stream, buffer, parser, [&](beast::error_code readError, std::size_t) {
-                if (!readError) {
-                    const auto& response = parser.get();
-                    reply.status = static_cast<int>(response.result_int());
-                    for (const auto& field : response) {
-                        reply.headers[std::string(field.name_string())] = std::string(field.value());
-                    }
-                    reply.body = response.body();
-                }
+    stream.async_connect(
+        tcp::endpoint(asio::ip::make_address("127.0.0.1"), port), [&](beast::error_code error) {
+            if (error) {
                 done = true;
+                return;
+            }
+            http::async_write(stream, request, [&](beast::error_code, std::size_t) {
+                // A refusal may come before the whole body is taken: read the answer either way.
+                http::async_read(stream, buffer, parser,
+                                 [&](beast::error_code readError, std::size_t) {
+                                     if (!readError) {
+                                         const auto& response = parser.get();
+                                         reply.status = static_cast<int>(response.result_int());
+                                         for (const auto& field : response) {
+                                             reply.headers[std::string(field.name_string())] =
+                                                 std::string(field.value());
+                                         }
+                                         reply.body = response.body();
+                                     }
+                                     done = true;
+                                 });
             });
         });
-    });
     runUntil(io, done, requestLimit);
     return reply;
 }
 
 std::string registerOverHttp(unsigned short port, const std::string& name) {
-    const HttpReply reply = httpRequest(port, "POST", "/api/v1/players", "", nlohmann::json{{"name", name}}.dump());
+    const HttpReply reply =
+        httpRequest(port, "POST", "/api/v1/players", "", nlohmann::json{{"name", name}}.dump());
     const auto body = reply.json();
     return reply.status == 201 ? body["token"].get<std::string>() : std::string();
 }
@@ -103,10 +107,11 @@ UpdateClient::UpdateClient(unsigned short port) : impl_(std::make_unique<Impl>()
                 return;
             }
             beast::get_lowest_layer(impl_->ws).expires_never();
-            impl_->ws.async_handshake("127.0.0.1", "/api/v1/updates", [&](beast::error_code handshakeError) {
-                impl_->open = !handshakeError;
-                done = true;
-            });
+            impl_->ws.async_handshake("127.0.0.1", "/api/v1/updates",
+                                      [&](beast::error_code handshakeError) {
+                                          impl_->open = !handshakeError;
+                                          done = true;
+                                      });
         });
     runUntil(impl_->io, done, requestLimit);
 }
@@ -144,15 +149,16 @@ std::optional<nlohmann::json> UpdateClient::next(std::chrono::seconds limit) {
     }
     if (!impl_->reading) {
         impl_->reading = true;
-        impl_->ws.async_read(impl_->buffer, [impl = impl_.get()](beast::error_code error, std::size_t) {
-            impl->reading = false;
-            if (error) {
-                impl->closed = true;
-            } else {
-                impl->arrived = beast::buffers_to_string(impl->buffer.data());
-                impl->buffer.consume(impl->buffer.size());
-            }
-        });
+        impl_->ws.async_read(impl_->buffer,
+                             [impl = impl_.get()](beast::error_code error, std::size_t) {
+                                 impl->reading = false;
+                                 if (error) {
+                                     impl->closed = true;
+                                 } else {
+                                     impl->arrived = beast::buffers_to_string(impl->buffer.data());
+                                     impl->buffer.consume(impl->buffer.size());
+                                 }
+                             });
     }
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!impl_->arrived && !impl_->closed && std::chrono::steady_clock::now() < deadline) {
@@ -167,7 +173,8 @@ std::optional<nlohmann::json> UpdateClient::next(std::chrono::seconds limit) {
     return message;
 }
 
-std::optional<nlohmann::json> UpdateClient::nextOfType(const std::string& type, std::chrono::seconds limit) {
+std::optional<nlohmann::json> UpdateClient::nextOfType(const std::string& type,
+                                                       std::chrono::seconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
         auto message = next(limit);

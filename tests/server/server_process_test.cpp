@@ -33,7 +33,8 @@ class ServerProcessTest : public ::testing::Test {
     std::string startMatch(unsigned short port) {
         ann = registerOverHttp(port, "Ann");
         bob = registerOverHttp(port, "Bob");
-        const HttpReply invited = httpRequest(port, "POST", "/api/v1/matches/invite", ann, R"({"name": "Bob"})");
+        const HttpReply invited =
+            httpRequest(port, "POST", "/api/v1/matches/invite", ann, R"({"name": "Bob"})");
         EXPECT_EQ(invited.status, 201) << invited.body;
         const std::string id = invited.json()["id"];
         EXPECT_EQ(httpRequest(port, "POST", matchPath(id, "accept"), bob).status, 200);
@@ -42,10 +43,11 @@ class ServerProcessTest : public ::testing::Test {
 
     // Plays the next legal move of whoever is to move; returns the record after it.
     std::string playOne(unsigned short port, const std::string& id, std::string record) {
-        const bool annMoves = httpRequest(port, "GET", matchPath(id), ann).json()["yourTurn"].get<bool>();
+        const bool annMoves =
+            httpRequest(port, "GET", matchPath(id), ann).json()["yourTurn"].get<bool>();
         const int byte = firstLegalByte(record);
-        const HttpReply moved = httpRequest(port, "POST", matchPath(id, "moves"), annMoves ? ann : bob,
-                                            moveBody(record.size(), byte));
+        const HttpReply moved = httpRequest(port, "POST", matchPath(id, "moves"),
+                                            annMoves ? ann : bob, moveBody(record.size(), byte));
         EXPECT_EQ(moved.status, 200) << moved.body;
         record.push_back(static_cast<char>(byte));
         return record;
@@ -97,8 +99,10 @@ TEST_F(ServerProcessTest, ABadHelloClosesTheSocketAsAPolicyViolation) {
     ServerProcess server(arguments());
     ASSERT_NE(server.port(), 0) << server.log();
     registerOverHttp(server.port(), "Ann");
-    for (const std::string hello : {R"(not json)", R"({"type": "ping"})", R"({"type": "hello", "token": 5})",
-                                    R"({"type": "hello", "token": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "since": 0})"}) {
+    for (
+        const std::string hello :
+        {R"(not json)", R"({"type": "ping"})", R"({"type": "hello", "token": 5})",
+         R"({"type": "hello", "token": "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "since": 0})"}) {
         UpdateClient socket(server.port());
         ASSERT_TRUE(socket.connected());
         socket.sendText(hello);
@@ -127,7 +131,9 @@ TEST_F(ServerProcessTest, EveryAcknowledgedMoveOutlivesAKillAndPlayGoesOn) {
     EXPECT_EQ(match["moveCount"], 12);
     // The last move again is harmless; the next one is taken.
     const int last = static_cast<unsigned char>(record.back());
-    EXPECT_EQ(httpRequest(restarted.port(), "POST", matchPath(id, "moves"), bob, moveBody(11, last)).status, 200);
+    EXPECT_EQ(httpRequest(restarted.port(), "POST", matchPath(id, "moves"), bob, moveBody(11, last))
+                  .status,
+              200);
     record = playOne(restarted.port(), id, record);
     EXPECT_EQ(httpRequest(restarted.port(), "GET", matchPath(id), bob).json()["moveCount"], 13);
 }
@@ -157,8 +163,8 @@ TEST_F(ServerProcessTest, OversizedRequestsAreRefusedBeforeTheyAreRead) {
     const HttpReply body = httpRequest(server.port(), "POST", "/api/v1/players", "", name);
     EXPECT_EQ(body.status, 413);
     EXPECT_EQ(body.json()["error"], "too_large");
-    const HttpReply headers =
-        httpRequest(server.port(), "GET", "/healthz", "", "", {{"X-Padding", std::string(9 * 1024, 'a')}});
+    const HttpReply headers = httpRequest(server.port(), "GET", "/healthz", "", "",
+                                          {{"X-Padding", std::string(9 * 1024, 'a')}});
     EXPECT_EQ(headers.status, 431);
     EXPECT_EQ(httpRequest(server.port(), "GET", "/healthz").body, "ok\n");
 }
@@ -189,10 +195,12 @@ TEST_F(ServerProcessTest, TheWebVersionIsServedAndNothingOutsideItsFolder) {
     EXPECT_EQ(index.status, 200);
     EXPECT_EQ(index.body, "<html>game</html>");
     EXPECT_EQ(index.headers.at("Content-Type"), "text/html; charset=utf-8");
-    EXPECT_EQ(httpRequest(server.port(), "GET", "/reversi.wasm").headers.at("Content-Type"), "application/wasm");
+    EXPECT_EQ(httpRequest(server.port(), "GET", "/reversi.wasm").headers.at("Content-Type"),
+              "application/wasm");
     EXPECT_EQ(httpRequest(server.port(), "GET", "/resources/felt.png").body, "png");
-    for (const std::string outside : {"/../secret.txt", "/%2e%2e/secret.txt", "/resources/..%2f..%2fsecret.txt",
-                                      "/link.txt", "/.%2e/secret.txt", "/resources%5c..%5c..%5csecret.txt"}) {
+    for (const std::string outside :
+         {"/../secret.txt", "/%2e%2e/secret.txt", "/resources/..%2f..%2fsecret.txt", "/link.txt",
+          "/.%2e/secret.txt", "/resources%5c..%5c..%5csecret.txt"}) {
         const HttpReply reply = httpRequest(server.port(), "GET", outside);
         EXPECT_EQ(reply.status, 404) << outside;
         EXPECT_EQ(reply.body.find("secret"), std::string::npos) << outside;
