@@ -39,7 +39,7 @@ class HttpServer {
     // Binds and listens (port 0: a free port); returns the port. Throws std::system_error.
     unsigned short listen(const std::string& address, unsigned short port);
 
-    // Starts accepting, and the hourly sweep of matches past their time limit.
+    // Starts accepting, and the regular sweep of matches past their time limit.
     void start();
 
     // Stops accepting, lets the answers in flight finish and closes every socket; the

@@ -93,7 +93,7 @@ int run(const ServerOptions& options) {
     const std::string host = options.bindAddress.find(':') != std::string::npos
                                  ? "[" + options.bindAddress + "]"
                                  : options.bindAddress;
-    logLine(std::string("storage: ") +
+    logLine(std::string("reversi-server started: ") +
             (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
                                          : std::string("PostgreSQL")) +
             (webRoot ? "; web version from " + webRoot->string() : "; no web version to serve"));
