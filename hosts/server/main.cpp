@@ -93,6 +93,7 @@ int run(const ServerOptions& options) {
     const std::string host = options.bindAddress.find(':') != std::string::npos
                                  ? "[" + options.bindAddress + "]"
                                  : options.bindAddress;
+    // The database address is not logged: it may hold a password.
     logLine(std::string("reversi-server started: ") +
             (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
                                          : std::string("PostgreSQL")) +
