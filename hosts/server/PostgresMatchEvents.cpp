@@ -72,7 +72,7 @@ void PostgresMatchEvents::connect() {
     link_.reset();
     link_ = std::make_unique<Link>(address_, *this);
     // The receiver's LISTEN is sent with the next statement; this one makes sure it is active.
-    pqxx::nontransaction(link_->connection).exec0("SELECT 1");
+    pqxx::nontransaction(link_->connection).exec("SELECT 1");
 }
 
 void PostgresMatchEvents::deliver(const std::string& matchId, std::int64_t seq) {

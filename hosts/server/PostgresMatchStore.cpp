@@ -173,7 +173,7 @@ void prepare(pqxx::connection_base& connection) {
 
 // Writes the match (its seq from the sequence) and returns the seq it got.
 std::int64_t storeMatch(pqxx::work& work, const char* statement, const MatchRow& match) {
-    work.exec_prepared0("order_lock");
+    work.exec_prepared("order_lock");
     const pqxx::row stored = work.exec_prepared1(
         statement, match.id, kindName(match.kind), stateName(match.state), match.firstPlayer,
         match.secondPlayer, match.invitedPlayer, match.code, pqxx::binarystring(match.record),
@@ -183,7 +183,7 @@ std::int64_t storeMatch(pqxx::work& work, const char* statement, const MatchRow&
 
 void migrate(pqxx::connection_base& connection) {
     pqxx::work work(connection);
-    work.exec0("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")");
+    work.exec("SELECT pg_advisory_xact_lock(" + std::to_string(kSchemaLock) + ")");
     work.exec0("CREATE TABLE IF NOT EXISTS reversi_schema (version integer NOT NULL)");
     const pqxx::result found = work.exec("SELECT version FROM reversi_schema");
     int version = found.empty() ? 0 : found[0][0].as<int>();
