@@ -46,6 +46,8 @@ struct MatchRow {
     std::int64_t updated = 0;   // unix ms
     bool firstRemoved = false;  // removed from the first player's list
     bool secondRemoved = false; // removed from the second (or invited) player's list
+
+    friend bool operator==(const MatchRow&, const MatchRow&) = default;
 };
 
 // What a change function decides about the row it was handed.

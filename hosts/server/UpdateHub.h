@@ -25,13 +25,13 @@ class UpdateSubscriber {
 // server made the change.
 class UpdateHub {
   public:
-    // Builds the push message of the match for that player ("{"type":"match",...}"), or "" when
-    // the player may not see it; and lists the players of a match. Both read the storage.
-    struct Reader {
-        std::function<std::vector<std::string>(const std::string& matchId)> playersOf;
-        std::function<std::string(const std::string& matchId, const std::string& playerId)>
-            messageFor;
+    // The push messages of a match for each of its players who may see it, read from the
+    // storage: {player id, "{"type":"match",...}"}.
+    struct Push {
+        std::string playerId;
+        std::string message;
     };
+    using Reader = std::function<std::vector<Push>(const std::string& matchId)>;
 
     void setReader(Reader reader);
 
