@@ -71,8 +71,10 @@ void PostgresMatchEvents::publish(const std::string&, std::int64_t) {}
 void PostgresMatchEvents::connect() {
     link_.reset();
     link_ = std::make_unique<Link>(address_, *this);
-    // The receiver's LISTEN is sent with the next statement; this one makes sure it is active.
-    pqxx::nontransaction(link_->connection).exec("SELECT 1");
+    // Named for the operator's view of the database's sessions; the statement also makes sure
+    // the receiver's LISTEN is active.
+    pqxx::nontransaction(link_->connection).exec("SET application_name = '" +
+                                                 std::string(listenerName) + "'");
 }
 
 void PostgresMatchEvents::deliver(const std::string& matchId, std::int64_t seq) {

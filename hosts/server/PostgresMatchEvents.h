@@ -21,6 +21,9 @@ class UpdateHub;
 // committed since the last one it heard of, so that no player connected here misses a push.
 class PostgresMatchEvents : public MatchEvents {
   public:
+    // The application_name of the listening session.
+    static constexpr const char* listenerName = "reversi-server change listener";
+
     // Listens before it returns: a change committed after that reaches the hub. Throws
     // StoreError when the database cannot be reached.
     PostgresMatchEvents(std::string address, UpdateHub& hub);

@@ -154,7 +154,7 @@ void prepare(pqxx::connection_base& connection) {
                        "SELECT " + columns + " FROM matches WHERE id = $1 FOR UPDATE");
     connection.prepare("lock_match_by_code",
                        "SELECT " + columns + " FROM matches WHERE code = $1 AND code <> '' "
-                       "AND kind = 'link' FOR UPDATE");
+                       "FOR UPDATE");
     // SKIP LOCKED: a pairing on another server holds its match; this one takes the next.
     connection.prepare("lock_oldest_waiting_quick",
                        "SELECT " + columns + " FROM matches WHERE state = 'waiting' AND "
@@ -167,7 +167,7 @@ void prepare(pqxx::connection_base& connection) {
                        "ORDER BY seq");
     connection.prepare("current_seq", "SELECT coalesce(max(seq), 0) FROM matches");
     connection.prepare("stale_running",
-                       "SELECT id FROM matches WHERE state = 'running' AND updated < $1 "
+                       "SELECT id FROM matches WHERE state = 'running' AND updated <= $1 "
                        "ORDER BY updated LIMIT $2");
 }
 
