@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <map>
+#include <set>
+#include <thread>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
@@ -184,4 +187,44 @@ TEST_F(PostgresFanOutTest, AServerThatLostItsListeningConnectionStillPushesWhatI
     const std::optional<json> pushed = bob.socket->matchWithMoves(id, 1);
     ASSERT_TRUE(pushed.has_value()) << "the move made while the server did not listen was lost";
     EXPECT_EQ(recordOf(*pushed), std::string(1, static_cast<char>(byte)));
+}
+
+// Newcomers asking both servers for a quick match at once: the waiting match is paired with
+// exactly one of them, and no one ends up in two matches.
+TEST_F(PostgresFanOutTest, QuickMatchesAskedOfBothServersAtOncePairTheWaitingMatchOnce) {
+    constexpr int kNewcomers = 12;
+    const Player waiting = registerOn(*first_, "Waiting");
+    const json waitingMatch = first_->call("POST", "/api/v1/matches/quick", waiting.token, json::object(), 201);
+    ASSERT_TRUE(waitingMatch["opponent"].is_null());
+    std::vector<Player> newcomers;
+    for (int i = 0; i < kNewcomers; ++i) {
+        newcomers.push_back(registerOn(i % 2 == 0 ? *first_ : *second_, "New" + std::to_string(i)));
+    }
+    std::vector<json> answers(kNewcomers);
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kNewcomers; ++i) {
+        threads.emplace_back([&, i] {
+            answers[i] = (i % 2 == 0 ? *first_ : *second_)
+                             .call("POST", "/api/v1/matches/quick", newcomers[i].token, json::object(), 201);
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+
+    std::map<std::string, int> takers;
+    for (const json& answer : answers) {
+        ++takers[answer["id"].get<std::string>()];
+    }
+    EXPECT_EQ(takers[waitingMatch["id"].get<std::string>()], 1);
+
+    for (const auto& [id, count] : takers) {
+        // A newcomer's own new match may be taken by a later newcomer, never by two.
+        EXPECT_LE(count, 2) << id;
+    }
+
+    for (int i = 0; i < kNewcomers; ++i) {
+        const json listed = second_->call("GET", "/api/v1/matches", newcomers[i].token, json::object(), 200);
+        EXPECT_EQ(listed["matches"].size(), 1u) << "newcomer " << i;
+    }
 }
