@@ -3,6 +3,7 @@
 #include <pqxx/pqxx>
 
 #include "hosts/server/DatabaseAddress.h"
+#include "hosts/server/MatchNames.h"
 #include "hosts/server/StoreError.h"
 
 namespace reversi::server {
@@ -28,7 +29,7 @@ const char* const kMigrations[] = {
         id text PRIMARY KEY,
         kind text NOT NULL CHECK (kind IN ('invite', 'link', 'quick')),
         state text NOT NULL CHECK (state IN ('waiting', 'invited', 'running', 'finished',
-                                             'quit', 'timeUp', 'declined')),
+                                             'quit', 'time_up', 'declined')),
         first_player text NOT NULL,
         second_player text NOT NULL DEFAULT '',
         invited_player text NOT NULL DEFAULT '',
@@ -56,44 +57,16 @@ const char* const kMatchColumns =
     "created, updated, first_removed, second_removed";
 const char* const kPlayerColumns = "id, name, name_key, token_hash, created";
 
-const char* kindName(MatchKind kind) {
-    switch (kind) {
-        case MatchKind::invite: return "invite";
-        case MatchKind::link: return "link";
-        case MatchKind::quick: return "quick";
-    }
-    return "invite";
-}
-
-const char* stateName(MatchState state) {
-    switch (state) {
-        case MatchState::waiting: return "waiting";
-        case MatchState::invited: return "invited";
-        case MatchState::running: return "running";
-        case MatchState::finished: return "finished";
-        case MatchState::quit: return "quit";
-        case MatchState::timeUp: return "timeUp";
-        case MatchState::declined: return "declined";
-    }
-    return "running";
-}
-
 MatchKind kindFrom(const std::string& name) {
-    for (MatchKind kind : {MatchKind::invite, MatchKind::link, MatchKind::quick}) {
-        if (name == kindName(kind)) {
-            return kind;
-        }
+    if (const std::optional<MatchKind> kind = kindNamed(name)) {
+        return *kind;
     }
     throw StoreError("PostgreSQL: a match of unknown kind \"" + name + "\"");
 }
 
 MatchState stateFrom(const std::string& name) {
-    for (MatchState state : {MatchState::waiting, MatchState::invited, MatchState::running,
-                             MatchState::finished, MatchState::quit, MatchState::timeUp,
-                             MatchState::declined}) {
-        if (name == stateName(state)) {
-            return state;
-        }
+    if (const std::optional<MatchState> state = stateNamed(name)) {
+        return *state;
     }
     throw StoreError("PostgreSQL: a match in unknown state \"" + name + "\"");
 }
@@ -175,7 +148,7 @@ void prepare(pqxx::connection_base& connection) {
 std::int64_t storeMatch(pqxx::work& work, const char* statement, const MatchRow& match) {
     work.exec_prepared("order_lock");
     const pqxx::row stored = work.exec_prepared1(
-        statement, match.id, kindName(match.kind), stateName(match.state), match.firstPlayer,
+        statement, match.id, std::string(kindName(match.kind)), std::string(stateName(match.state)), match.firstPlayer,
         match.secondPlayer, match.invitedPlayer, match.code, pqxx::binarystring(match.record),
         match.endedBy, match.created, match.updated, match.firstRemoved, match.secondRemoved);
     return stored[0].as<std::int64_t>();

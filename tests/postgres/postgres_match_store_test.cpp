@@ -120,6 +120,19 @@ TEST_F(PostgresMatchStoreTest, StoresEveryFieldOfAMatchAndItsRecordBytesExactly)
     EXPECT_TRUE(read->firstRemoved);
     EXPECT_FALSE(read->secondRemoved);
     EXPECT_FALSE(store_->matchById("m2").has_value());
+
+    // Every kind and state is stored under a name the table takes and read back as itself.
+    int n = 0;
+    for (MatchKind kind : {MatchKind::invite, MatchKind::link, MatchKind::quick}) {
+        for (MatchState state : {MatchState::waiting, MatchState::invited, MatchState::running,
+                                 MatchState::finished, MatchState::quit, MatchState::timeUp,
+                                 MatchState::declined}) {
+            const std::string id = numbered(++n);
+            match(id, "p-ann", kind, state);
+            EXPECT_EQ(store_->matchById(id)->kind, kind) << id;
+            EXPECT_EQ(store_->matchById(id)->state, state) << id;
+        }
+    }
 }
 
 TEST_F(PostgresMatchStoreTest, ListsAPlayersMatchesAfterASeqInOrderWithoutRemovedOnes) {
