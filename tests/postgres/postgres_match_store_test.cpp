@@ -127,7 +127,7 @@ TEST_F(PostgresMatchStoreTest, StoresEveryFieldOfAMatchAndItsRecordBytesExactly)
         for (MatchState state : {MatchState::waiting, MatchState::invited, MatchState::running,
                                  MatchState::finished, MatchState::quit, MatchState::timeUp,
                                  MatchState::declined}) {
-            const std::string id = numbered(++n);
+            const std::string id = "kind-state-" + std::to_string(++n);
             match(id, "p-ann", kind, state);
             EXPECT_EQ(store_->matchById(id)->kind, kind) << id;
             EXPECT_EQ(store_->matchById(id)->state, state) << id;
