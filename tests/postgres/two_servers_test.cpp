@@ -93,12 +93,17 @@ TEST_F(TwoServersTest, PlayersOnDifferentServersPlayAWholeMatchAndCatchUpOnEithe
         ASSERT_TRUE(pushed.has_value()) << "move " << record.size() << " was not pushed across";
         ASSERT_EQ(recordOf(*pushed), record);
     }
-    const std::optional<json> annEnd = ann.updates.matchWithMoves(id, record.size());
-    ASSERT_TRUE(annEnd.has_value());
-    EXPECT_TRUE((*annEnd)["ended"].get<bool>());
+    ASSERT_GE(record.size(), 58u);
+    const ServerAnswer annEnd = callServer(ann.port, "GET", "/api/v1/matches/" + id, ann.token);
+    const ServerAnswer bobEnd = callServer(bob.port, "GET", "/api/v1/matches/" + id, bob.token);
+    ASSERT_TRUE(annEnd.body["ended"].get<bool>() && bobEnd.body["ended"].get<bool>());
+    const int annOutcome = annEnd.body["outcome"];
+    const int bobOutcome = bobEnd.body["outcome"];
+    EXPECT_TRUE(annOutcome == 4 ? bobOutcome == 4 : annOutcome + bobOutcome == 5)
+        << annOutcome << " " << bobOutcome;
 
     // Bob goes away; Ann asks for a rematch; Bob comes back through Ann's server.
-    const std::int64_t bobSaw = bob.updates.highestSeq();
+    const std::int64_t bobSaw = bobEnd.body["seq"];
     bob.updates.close();
     const ServerAnswer rematch = callServer(ann.port, "POST", "/api/v1/matches/" + id + "/rematch", ann.token);
     ASSERT_EQ(rematch.status, 201) << rematch.body.dump();

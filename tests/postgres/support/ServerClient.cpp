@@ -114,9 +114,6 @@ std::optional<json> UpdateSocket::next(std::chrono::milliseconds within) {
             socket_->write(asio::buffer(json{{"type", "pong"}}.dump()), ignored);
             continue;
         }
-        if (message.is_object() && message["type"] == "match") {
-            highestSeq_ = std::max(highestSeq_, message["match"].value("seq", std::int64_t{0}));
-        }
         return message;
     }
     return std::nullopt;

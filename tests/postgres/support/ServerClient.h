@@ -29,12 +29,10 @@ class UpdateSocket {
     std::optional<nlohmann::json> next(std::chrono::milliseconds within = std::chrono::seconds(20));
     // Messages until a "match" message of that match with that many moves.
     std::optional<nlohmann::json> matchWithMoves(const std::string& matchId, std::size_t moves);
-    std::int64_t highestSeq() const { return highestSeq_; }
 
   private:
     boost::asio::io_context io_;
     std::optional<boost::beast::websocket::stream<boost::beast::tcp_stream>> socket_;
-    std::int64_t highestSeq_ = 0;
 };
 
 // The record bytes of a MATCH's hex "record".
