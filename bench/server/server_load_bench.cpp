@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <pqxx/pqxx>
 #include <sstream>
 #include <thread>
 
@@ -262,7 +263,9 @@ void runMode(const Settings& settings, const std::string& mode) {
             return;
         }
         setup.database = setup.postgres->createDatabase("reversi_load");
-        store = std::make_unique<PostgresMatchStore>(setup.database, 8);
+        // The seeding does not wait for each commit's flush (the servers' own commits do).
+        store = std::make_unique<PostgresMatchStore>(
+            setup.database + "?options=-csynchronous_commit%3Doff", 8);
     } else {
         store = std::make_unique<SqliteMatchStore>(setup.folder / "sqlite");
     }
@@ -273,7 +276,18 @@ void runMode(const Settings& settings, const std::string& mode) {
     double baseAckP50 = 0;
     for (int stored : settings.stored) {
         const auto seedingStart = LoadMetrics::Clock::now();
+        if (!store) {
+            store = std::make_unique<SqliteMatchStore>(setup.folder / "sqlite");
+        }
         seedStoredMatches(*store, postgres ? 8 : 1, stored, seed);
+        // The seeding's own writes are put to disk before the clock runs: a run measures the
+        // moves, not a checkpoint of what the seeding left in the log.
+        if (postgres) {
+            pqxx::connection admin(setup.database);
+            pqxx::nontransaction(admin).exec("CHECKPOINT");
+        } else {
+            store.reset();  // the last connection to close checkpoints the WAL
+        }
         std::fprintf(stderr, "%s: %d stored matches seeded in %.1f s\n", label.c_str(), stored,
                      LoadMetrics::millisecondsSince(seedingStart) / 1000);
         std::vector<std::unique_ptr<ServerProcess>> servers;
