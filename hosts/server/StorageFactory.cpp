@@ -13,7 +13,8 @@ namespace reversi::server {
 Storage openStorage(const std::filesystem::path& dataDir, const std::string& databaseUrl,
                     UpdateHub& hub) {
     if (databaseUrl.empty()) {
-        return Storage{std::make_unique<SqliteMatchStore>(dataDir), std::make_unique<LocalMatchEvents>(hub)};
+        return Storage{std::make_unique<SqliteMatchStore>(dataDir),
+                       std::make_unique<LocalMatchEvents>(hub)};
     }
     if (!isPostgresAddress(databaseUrl)) {
         throw StoreError("--database takes a postgresql:// address");
@@ -21,8 +22,9 @@ Storage openStorage(const std::filesystem::path& dataDir, const std::string& dat
 #ifdef REVERSI_SERVER_POSTGRES
     return openPostgresStorage(databaseUrl, hub);
 #else
-    throw StoreError("this reversi-server is built without the PostgreSQL mode; leave out --database "
-                     "to keep the matches in SQLite in the data directory");
+    throw StoreError(
+        "this reversi-server is built without the PostgreSQL mode; leave out --database "
+        "to keep the matches in SQLite in the data directory");
 #endif
 }
 
