@@ -22,8 +22,8 @@
 #include "hosts/server/Secrets.h"
 #include "hosts/server/SqliteMatchStore.h"
 #include "tests/postgres/support/NextMove.h"
-#include "tests/postgres/support/ServerProcess.h"
 #include "tests/postgres/support/TemporaryPostgres.h"
+#include "tests/server/ServerProcess.h"
 
 using namespace reversi::server;
 namespace fs = std::filesystem;
@@ -38,7 +38,6 @@ struct Settings {
     int thinkMaxMs = 1500;
     std::vector<int> stored{1000, 10000, 100000};
     std::vector<std::string> modes{"sqlite", "postgres"};
-    std::string program = REVERSI_SERVER_PROGRAM;
 };
 
 std::vector<std::string> splitList(const std::string& text) {
@@ -69,8 +68,6 @@ bool parse(int argc, char** argv, Settings& settings) {
             }
         } else if (name == "--modes") {
             settings.modes = splitList(value);
-        } else if (name == "--server") {
-            settings.program = value;
         } else {
             return false;
         }
@@ -290,18 +287,18 @@ void runMode(const Settings& settings, const std::string& mode) {
         }
         std::fprintf(stderr, "%s: %d stored matches seeded in %.1f s\n", label.c_str(), stored,
                      LoadMetrics::millisecondsSince(seedingStart) / 1000);
-        std::vector<std::unique_ptr<ServerProcess>> servers;
+        std::vector<std::unique_ptr<reversi::server::testing::ServerProcess>> servers;
         std::vector<int> ports;
         for (int s = 0; s < (postgres ? 2 : 1); ++s) {
-            ServerProcess::Options options;
-            options.program = settings.program;
-            options.dataDir = postgres ? setup.folder / ("server" + std::to_string(s)) : setup.folder / "sqlite";
-            options.database = setup.database;
-            options.name = "server" + std::to_string(s);
-            std::string error;
-            servers.push_back(ServerProcess::start(options, error));
-            if (!servers.back()) {
-                std::fprintf(stderr, "reversi-server did not start: %s\n", error.c_str());
+            const fs::path data = postgres ? setup.folder / ("server" + std::to_string(s)) : setup.folder / "sqlite";
+            fs::create_directories(data);
+            std::vector<std::string> arguments{"--data-dir", data.string()};
+            if (postgres) {
+                arguments.insert(arguments.end(), {"--database", setup.database});
+            }
+            servers.push_back(std::make_unique<reversi::server::testing::ServerProcess>(arguments));
+            if (servers.back()->port() == 0) {
+                std::fprintf(stderr, "reversi-server did not start:\n%s\n", servers.back()->log().c_str());
                 return;
             }
             ports.push_back(servers.back()->port());
@@ -324,8 +321,7 @@ int main(int argc, char** argv) {
     if (!parse(argc, argv, settings)) {
         std::fprintf(stderr,
                      "usage: server_load_bench [--players N] [--seconds S] [--think-ms MIN,MAX]\n"
-                     "                         [--stored 1000,10000,100000] [--modes sqlite,postgres]\n"
-                     "                         [--server PATH]\n");
+                     "                         [--stored 1000,10000,100000] [--modes sqlite,postgres]\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
