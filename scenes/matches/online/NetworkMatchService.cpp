@@ -586,7 +586,11 @@ void NetworkMatchService::onMoveAnswer(const QueuedMove& sent, const Answer& ans
             std::weak_ptr<EngineThreadInbox> inbox = inbox_;
             transport_->after(reconnectDelay_, [inbox, this] {
                 if (auto open = inbox.lock()) {
-                    open->post([this] { sendNextMove(); });
+                    open->post([this] {
+                        if (connected_) {
+                            sendNextMove();
+                        }
+                    });
                 }
             });
         }
