@@ -228,6 +228,8 @@ void NetworkMatchService::registerPlayer(const std::string& displayName) {
         if (!isWellFormedToken(token)) {
             if (succeeded(answer)) {
                 engine::log("online: the server's answer to the registration is unreadable");
+            } else if (answer.status == 0) {
+                engine::log("online: registration: the server did not answer");
             } else {
                 engine::log("online: registration refused: %d %s", answer.status,
                             errorCode(answer).c_str());
