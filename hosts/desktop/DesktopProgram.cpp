@@ -31,6 +31,7 @@
 #endif
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
+#include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -85,6 +86,9 @@ class ProgramSetUp {
         storeSettings(options);
 
         MainMenu::connectToApplication();
+        if (options.invitation) {
+            OnlineMatchEvents::setPendingInvitation(*options.invitation);
+        }
 
         if (options.seed) {
             seeded_.emplace(*options.seed);
