@@ -62,6 +62,11 @@ void MainMenu::pressentInMenu() {
     if (location == menu_matches && leaderboardButton_) {
         leaderboardButton_->setStatus(true);
     }
+    // The match page is left by its Menu control, which the bottom panel brings in with it:
+    // locked, it would keep the player on the page.
+    if (location == menu_matches && backButton_) {
+        backButton_->setStatus(true);
+    }
 }
 
 engine::Vec2 MainMenu::backPositionOnThemePage() const {
