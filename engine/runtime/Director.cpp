@@ -554,6 +554,11 @@ void Director::handleKeyPressed(const std::string& keyName) {
     eventDispatcher_.dispatchKeyPressed(keyName);
 }
 
+void Director::handleTextInput(const std::string& utf8) {
+    redrawRequested_ = true;
+    eventDispatcher_.dispatchTextInput(utf8);
+}
+
 void Director::reset() {
     touches_.clear();
     nextScene_ = nullptr;

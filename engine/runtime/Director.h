@@ -143,6 +143,8 @@ class Director {
     void cancelAllTouches();
     // A key pressed, by its name (engine/input/KeyNames.h), for the keyboard listeners.
     void handleKeyPressed(const std::string& keyName);
+    // Text typed while text entry is on (engine/input/TextInput.h), as UTF-8.
+    void handleTextInput(const std::string& utf8);
     // Leaves the running scene and forgets every scene, listener, texture and pending work
     // (when a loop ends).
     void reset();

@@ -33,6 +33,7 @@
 #include "hosts/common/LanguageChoice.h"
 #include "hosts/common/OnlinePlay.h"
 #include "hosts/net/BeastMatchTransport.h"
+#include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -87,6 +88,9 @@ class ProgramSetUp {
         storeSettings(options);
 
         MainMenu::connectToApplication();
+        if (options.invitation) {
+            OnlineMatchEvents::setPendingInvitation(*options.invitation);
+        }
 
         if (options.server) {
             std::string problem;

@@ -1,5 +1,7 @@
 #include "hosts/desktop/DesktopProgramOptions.h"
 
+#include "scenes/matches/OnlineMatchEvents.h"
+
 #include <charconv>
 #include <limits>
 
@@ -70,7 +72,7 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
             argument == "--frame-size" || argument == "--lang" || argument == "--data-dir" ||
             argument == "--seed" || argument == "--script" || argument == "--sound" ||
             argument == "--pace" || argument == "--hints" || argument == "--last-move-mark" ||
-            argument == "--renderer" || argument == "--server";
+            argument == "--renderer" || argument == "--server" || argument == "--invite";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
@@ -125,6 +127,14 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
             } else {
                 fail("--server wants http://HOST[:PORT] or https://HOST[:PORT], not " +
                      quoted(value) + ": " + problem);
+            }
+        } else if (argument == "--invite") {
+            const std::string code = OnlineMatchEvents::invitationCodeOf(std::string(value));
+            if (code.empty()) {
+                fail("--invite wants an invitation code (ten of A-Z, 2-9) or a link with "
+                     "?invite=CODE, not " + quoted(value));
+            } else {
+                options.invitation = code;
             }
         } else if (argument == "--seed") {
             std::uint64_t seed = 0;
@@ -221,6 +231,8 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "                    (http://HOST:PORT, or https://HOST with a trusted certificate)\n"
            "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
            "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
+           "  --invite CODE     accept an invitation link's code (or the link itself) once you\n"
+           "                    have a name for online matches\n"
            "  --renderer software|gles2\n"
            "                    what draws a headless run's frames: SDL's software renderer\n"
            "                    (default) or OpenGL ES 2 on an off-screen EGL context\n"

@@ -41,6 +41,8 @@ struct DesktopProgramOptions {
     std::optional<bool> fastPace;
     std::optional<bool> moveHints;
     std::optional<bool> lastMoveMark;
+    // The code of an invitation link to accept once the player has a name.
+    std::optional<std::string> invitation;
     // The script of a headless run; "-" reads standard input as lines arrive.
     std::optional<std::string> script;
     // What draws the frames of a headless run: SDL's software renderer, or the OpenGL ES 2

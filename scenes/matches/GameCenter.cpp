@@ -166,3 +166,7 @@ void GameCenter::quickMatch() {
 void GameCenter::pumpEvents() {
     service().pumpEvents();
 }
+
+std::string GameCenter::getEnemyNameForMatch(const char* matchId) {
+    return service().getEnemyNameForMatch(matchId);
+}

@@ -77,4 +77,5 @@ class GameCenter {
     static void acceptInvitationCode(const std::string& codeOrLink);
     static void quickMatch();
     static void pumpEvents();
+    static std::string getEnemyNameForMatch(const char* matchId);
 };

@@ -62,4 +62,7 @@ class MatchService {
     virtual void acceptInvitationCode(const std::string& codeOrLink) = 0;
     virtual void quickMatch() = 0;
     virtual void pumpEvents() = 0;  // engine thread, once per frame: delivers queued answers
+    // The opponent's display name in a match of the list (its tile shows it); empty when the
+    // match has no opponent yet or the service knows none.
+    virtual std::string getEnemyNameForMatch(const char* /*matchId*/) { return {}; }
 };

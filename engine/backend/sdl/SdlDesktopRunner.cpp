@@ -12,6 +12,7 @@
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/base/Log.h"
 #include "engine/input/KeyNames.h"
+#include "engine/input/TextInput.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/DesktopRunner.h"
@@ -29,6 +30,21 @@ double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Text entry through SDL: its input method while a field takes the keyboard, and the system's
+// clipboard.
+class SdlTextInput : public TextInputBackend {
+  public:
+    void start() override { SDL_StartTextInput(); }
+    void stop() override { SDL_StopTextInput(); }
+    bool setClipboardText(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            log("Desktop: the clipboard refused the text: %s", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+};
 
 // Turns SDL's input and window events into touches and application calls.
 class DesktopEvents {
@@ -106,6 +122,9 @@ class DesktopEvents {
                 director->handleKeyPressed(*name);
                 return true;
             }
+            case SDL_TEXTINPUT:
+                director->handleTextInput(event.text.text);
+                return true;
             case SDL_APP_WILLENTERBACKGROUND:
                 enterBackground();
                 return false;
@@ -214,9 +233,12 @@ int runDesktop(Application& application, const DesktopOptions& options) {
     auto* device = static_cast<SdlRenderDevice*>(backend->render.get());
     SDL_Window* window = SDL_RenderGetWindow(device->renderer());
     Engine::installBackend(backend.get());
+    SdlTextInput textInput;
+    TextInput::installBackend(&textInput);
     Director* director = Director::getInstance();
     if (!application.applicationDidFinishLaunching()) {
         log("Desktop: the application did not finish launching");
+        TextInput::installBackend(nullptr);
         Engine::installBackend(nullptr);
         return 1;
     }
@@ -264,6 +286,7 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         // push every later one back; one far behind starts the beat again from now.
         nextFrame = now - nextFrame < interval ? nextFrame + interval : now + interval;
     }
+    TextInput::installBackend(nullptr);
     Engine::installBackend(nullptr);
     return 0;
 }
