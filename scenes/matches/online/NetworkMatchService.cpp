@@ -16,7 +16,7 @@
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MatchServiceListener.h"
 #include "scenes/matches/MatchServiceReasons.h"
-#include "scenes/matches/online/InvitationCode.h"
+#include "scenes/matches/InvitationCode.h"
 
 namespace {
 
@@ -804,6 +804,11 @@ std::string NetworkMatchService::getEnemyName() {
         return Localization::getString("ANON_NAME");
     }
     return entry->shown.opponent->name;
+}
+
+std::string NetworkMatchService::getEnemyNameForMatch(const char* matchId) {
+    const Entry* entry = matchId != nullptr ? find(matchId) : nullptr;
+    return entry != nullptr && entry->shown.opponent ? entry->shown.opponent->name : "";
 }
 
 // When the open match last changed, in the player's local time.

@@ -71,6 +71,7 @@ class NetworkMatchService : public OfflineMatchService {
     bool isGameEnded() override;
     std::string getMyName() override;
     std::string getEnemyName() override;
+    std::string getEnemyNameForMatch(const char* matchId) override;
     std::string MakeDateTimeString() override;
     int getMatchesCount() override;
     int getIconBadgerNumber() override;

@@ -230,6 +230,8 @@ TEST_F(NetworkMatchServiceTest, PushedMatchesAnswerTheQueriesAndOlderNewsIsIgnor
 
     ASSERT_EQ(service->openMatch("m1"), 1);
     EXPECT_EQ(service->getEnemyName(), "Bob");
+    EXPECT_EQ(service->getEnemyNameForMatch("m2"), "Bob");
+    EXPECT_EQ(service->getEnemyNameForMatch("zz"), "");
     EXPECT_EQ(service->getMatchData(nullptr), std::string("\x54\x53"));
     pump();
     EXPECT_EQ(listener.take(), std::vector<std::string>{"matchOpened m1 2"});

@@ -1,4 +1,4 @@
-#include "scenes/matches/online/InvitationCode.h"
+#include "scenes/matches/InvitationCode.h"
 
 namespace {
 
