@@ -202,7 +202,10 @@ void NetworkMatchService::init() {
     }
     started_ = true;
     if (token_.empty()) {
-        tell([](MatchServiceListener& listener) { listener.playerNeeded(); });
+        // A listener set later hears it from setListener.
+        if (listener_ != nullptr) {
+            tell([](MatchServiceListener& listener) { listener.playerNeeded(); });
+        }
         return;
     }
     connect();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <set>
@@ -218,6 +219,10 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
 
     EXPECT_EQ(ann->finish(), 0);
     EXPECT_EQ(bob->finish(), 0);
+    // The token stays the player's: no other user of the machine reads the settings.
+    const auto perms = std::filesystem::status(annData_.path() / "settings.sqlite").permissions();
+    EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
+              std::filesystem::perms::none);
     EXPECT_EQ(server_->stop(), 0) << server_->log();
 }
 
