@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "engine/input/TextInput.h"
+
 namespace {
 
 std::unique_ptr<HostBridge>& installedHost() {
@@ -19,4 +21,8 @@ void HostBridge::install(std::unique_ptr<HostBridge> host) {
 
 HostBridge* HostBridge::installed() {
     return installedHost().get();
+}
+
+bool HostBridge::copyToClipboard(std::string_view text) {
+    return engine::TextInput::setClipboardText(std::string(text));
 }

@@ -21,6 +21,15 @@ class HostBridge {
     // The host's analytics hook; the game does not act on the answer.
     virtual bool showFlurry() = 0;
 
+    // Puts text (an invitation link) on the system's clipboard; false when it cannot. By
+    // default through the engine's text input (the desktop's clipboard; kept in memory when
+    // headless).
+    virtual bool copyToClipboard(std::string_view text);
+    // Whether the host has a share sheet of its own (a phone's browser), and opening it for a
+    // link.
+    virtual bool canShare() { return false; }
+    virtual void share(std::string_view /*title*/, std::string_view /*url*/) {}
+
     // Makes `host` the one that the game's calls reach and destroys the one installed before.
     // Installing null leaves the game without a host: texts then show their keys.
     static void install(std::unique_ptr<HostBridge> host);

@@ -228,12 +228,17 @@ void EventDispatcher::dispatchTouchCancelled(Touch* touch, Scene* runningScene) 
     dispatchFollowUp(touch, runningScene, Phase::cancelled);
 }
 
-void EventDispatcher::addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener) {
+void EventDispatcher::addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener,
+                                          bool first) {
     if (!listener || listener->registered_) {
         return;
     }
     listener->registered_ = true;
     keyboardListeners_.push_back(listener);
+    if (first) {
+        std::rotate(keyboardListeners_.begin(), keyboardListeners_.end() - 1,
+                    keyboardListeners_.end());
+    }
 }
 
 void EventDispatcher::removeKeyboardListener(EventListenerKeyboard* listener) {
@@ -247,13 +252,28 @@ void EventDispatcher::removeKeyboardListener(EventListenerKeyboard* listener) {
 }
 
 bool EventDispatcher::dispatchKeyPressed(const std::string& keyName) {
+    return dispatchKeyboard(&EventListenerKeyboard::onKeyPressed, keyName);
+}
+
+bool EventDispatcher::dispatchTextInput(const std::string& utf8) {
+    return dispatchKeyboard(&EventListenerKeyboard::onTextInput, utf8);
+}
+
+bool EventDispatcher::dispatchKeyboard(
+    std::function<bool(const std::string&)> EventListenerKeyboard::*handler,
+    const std::string& value) {
     if (!enabled_) {
         return false;
     }
     // A copy: handlers may change the list.
     const std::vector<RefPtr<EventListenerKeyboard>> listeners = keyboardListeners_;
     for (const auto& listener : listeners) {
-        if (listener->registered_ && listener->onKeyPressed && listener->onKeyPressed(keyName)) {
+        EventListenerKeyboard* target = listener.get();
+        if (target == nullptr || !target->registered_) {
+            continue;
+        }
+        const auto& handle = target->*handler;
+        if (handle && handle(value)) {
             return true;
         }
     }

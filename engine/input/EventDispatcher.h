@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,17 +47,23 @@ class EventDispatcher {
     // Key presses go to the keyboard listeners in the order they were added, until one uses
     // the key; none while the dispatcher is disabled. A listener may add or remove listeners
     // (itself too) from inside its handler.
-    void addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener);
+    // `first` puts the listener ahead of those already added: a text field that takes the
+    // keyboard hears the keys before the scene's own shortcuts.
+    void addKeyboardListener(const RefPtr<EventListenerKeyboard>& listener, bool first = false);
     void removeKeyboardListener(EventListenerKeyboard* listener);
     std::size_t keyboardListenerCount() const { return keyboardListeners_.size(); }
     // True when a listener used the key.
     bool dispatchKeyPressed(const std::string& keyName);
+    // Typed text goes the same way as a key press.
+    bool dispatchTextInput(const std::string& utf8);
 
   private:
     enum class Phase { moved, ended, cancelled };
     std::vector<RefPtr<EventListenerTouchOneByOne>> orderedListeners(Scene* runningScene) const;
     void dispatchFollowUp(Touch* touch, Scene* runningScene, Phase phase);
     void unregister(EventListenerTouchOneByOne* listener);
+    bool dispatchKeyboard(std::function<bool(const std::string&)> EventListenerKeyboard::*handler,
+                          const std::string& value);
 
     std::vector<RefPtr<EventListenerTouchOneByOne>> listeners_;
     std::vector<RefPtr<EventListenerKeyboard>> keyboardListeners_;

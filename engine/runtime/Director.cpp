@@ -319,6 +319,9 @@ void Director::drawFrame(double dt) {
     // The frame's number and time hold while its actions run.
     ++frameCount_;
     totalTime_ += dt;
+    if (frameStartHook_) {
+        frameStartHook_();
+    }
     update(dt);
     switchScenes();
     redrawRequested_ = false;
@@ -555,6 +558,11 @@ void Director::handleKeyPressed(const std::string& keyName) {
     eventDispatcher_.dispatchKeyPressed(keyName);
 }
 
+void Director::handleTextInput(const std::string& utf8) {
+    redrawRequested_ = true;
+    eventDispatcher_.dispatchTextInput(utf8);
+}
+
 void Director::reset() {
     touches_.clear();
     nextScene_ = nullptr;
@@ -587,6 +595,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     animationStopped_ = false;
     ending_ = false;
+    frameStartHook_ = nullptr;
     redrawRequested_ = false;
     wholeRedrawRequested_ = true;
     redrawsOnlyChanges_ = true;

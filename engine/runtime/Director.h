@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -101,6 +102,10 @@ class Director {
     void setDepthTest(bool enabled) { depthTest_ = enabled; }
     bool isDepthTest() const { return depthTest_; }
 
+    // Work of the host's run at the start of every frame, before the actions: results that
+    // another thread has handed over (answers from a server). Null removes it.
+    void setFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
+
     // Asks the running loop to stop after this frame.
     void end();
     bool isEnding() const { return ending_; }
@@ -139,6 +144,8 @@ class Director {
     void cancelAllTouches();
     // A key pressed, by its name (engine/input/KeyNames.h), for the keyboard listeners.
     void handleKeyPressed(const std::string& keyName);
+    // Text typed while text entry is on (engine/input/TextInput.h), as UTF-8.
+    void handleTextInput(const std::string& utf8);
     // Leaves the running scene and forgets every scene, listener, texture and pending work
     // (when a loop ends).
     void reset();
@@ -181,6 +188,7 @@ class Director {
     double animationInterval_ = 1.0 / 60.0;
     bool animationStopped_ = false;
     bool ending_ = false;
+    std::function<void()> frameStartHook_;
     bool depthTest_ = false;
     bool redrawRequested_ = false;
     bool redrawsOnlyChanges_ = true;

@@ -40,6 +40,19 @@ bool expectCount(const std::vector<std::string>& arguments, std::size_t count, c
     return true;
 }
 
+// The text after a command's name and the one blank that ends it, without the line's end.
+std::string rawRest(const std::string& line, const std::string& name) {
+    const std::size_t start = line.find(name);
+    std::string rest = start == std::string::npos ? std::string() : line.substr(start + name.size());
+    if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
+        rest.erase(0, 1);
+    }
+    while (!rest.empty() && (rest.back() == '\r' || rest.back() == '\n')) {
+        rest.pop_back();
+    }
+    return rest;
+}
+
 }  // namespace
 
 ScriptRunner::ScriptRunner(ScriptSession& session, std::ostream& out, std::ostream& err,
@@ -50,6 +63,12 @@ ScriptRunner::ScriptRunner(ScriptSession& session, std::ostream& out, std::ostre
 
 void ScriptRunner::registerCommand(const std::string& name, Command command) {
     commands_[name] = std::move(command);
+    rawCommands_.erase(name);
+}
+
+void ScriptRunner::registerRawCommand(const std::string& name, Command command) {
+    commands_[name] = std::move(command);
+    rawCommands_[name] = true;
 }
 
 bool ScriptRunner::parseNumber(const std::string& text, double& value) {
@@ -235,6 +254,15 @@ void ScriptRunner::registerBuiltIns() {
         c.session.stepFrame();
         return true;
     });
+    registerRawCommand("type", [](const auto& args, Context& c, std::string& error) {
+        if (args.empty() || args[0].empty()) {
+            error = "usage: type TEXT (the rest of the line, UTF-8)";
+            return false;
+        }
+        c.session.typeText(args[0]);
+        c.session.stepFrame();
+        return true;
+    });
     registerCommand("shot", [](const auto& args, Context& c, std::string& error) {
         if (!expectCount(args, 1, "shot FILE.png", error)) {
             return false;
@@ -312,6 +340,9 @@ bool ScriptRunner::runLine(const std::string& line, std::string& error) {
         return false;
     }
     std::vector<std::string> arguments(words.begin() + 1, words.end());
+    if (rawCommands_.count(words[0]) != 0) {
+        arguments = {rawRest(line, words[0])};
+    }
     Command command = it->second;
     if (!command(arguments, context_, error)) {
         if (error.empty()) {

@@ -27,6 +27,8 @@ class ScriptSession;
 //   tap X Y        down then up at the same point on consecutive frames (two frames)
 //   click X Y      down and up at the same point together, then one frame
 //   key NAME       a key press by its SDL name (Right, Return, Escape, U), then one frame
+//   type TEXT      the rest of the line (UTF-8, `#` and blanks included) typed into the field
+//                  that takes the keyboard, then one frame
 //   shot FILE.png  writes the current frame as a PNG picture
 //   log            prints the log lines written since the last `log` as one JSON array
 //   sounds         prints the effects started since the last `sounds` as a JSON array of
@@ -34,7 +36,7 @@ class ScriptSession;
 //   background     the application goes to the background (as when minimised)
 //   foreground     it comes back
 //
-// Blank lines and everything from a `#` on are ignored. A bad line (unknown command, wrong
+// Blank lines and everything from a `#` on are ignored (but for the text of `type`). A bad line (unknown command, wrong
 // arguments, a touch command out of order, a failed screenshot) stops the run with its line
 // number on the error stream and exit status 2. The run ends with status 0 at the end of the
 // input or when the program asks the director to end.
@@ -54,6 +56,9 @@ class ScriptRunner {
 
     // Adds a command; one of the same name is replaced.
     void registerCommand(const std::string& name, Command command);
+    // A command that takes the rest of its line as it stands, as its one argument (empty when
+    // nothing follows the name): text to type, in which `#` and blanks are text.
+    void registerRawCommand(const std::string& name, Command command);
     bool hasCommand(const std::string& name) const { return commands_.count(name) != 0; }
 
     int run(std::istream& input);
@@ -79,6 +84,7 @@ class ScriptRunner {
     Context context_;
     std::ostream& err_;
     std::map<std::string, Command> commands_;
+    std::map<std::string, bool> rawCommands_;
     bool touchDown_ = false;
 };
 

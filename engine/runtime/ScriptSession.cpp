@@ -62,6 +62,10 @@ void ScriptSession::keyPress(const std::string& keyName) {
     Director::getInstance()->handleKeyPressed(keyName);
 }
 
+void ScriptSession::typeText(const std::string& utf8) {
+    Director::getInstance()->handleTextInput(utf8);
+}
+
 Image ScriptSession::captureFrame(RenderDevice& device) {
     Image image;
     Director::getInstance()->redraw();

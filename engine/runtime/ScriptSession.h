@@ -34,6 +34,8 @@ class ScriptSession {
     void touchCancel(int id = 0);
     // A key press by its name ("Right", "Return", "U"), delivered before the next frame.
     void keyPress(const std::string& keyName);
+    // Text typed on the keyboard, as UTF-8, delivered before the next frame.
+    void typeText(const std::string& utf8);
 
     // Writes the current frame, drawn again from the current state, as a PNG picture.
     virtual bool saveScreenshot(const std::string& path, std::string& error) = 0;

@@ -7,13 +7,19 @@
 #include "app/General.h"
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
+#include "engine/input/TextInput.h"
 #include "engine/resources/PictureSets.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "hosts/common/JsonWriter.h"
+#include "hosts/common/OnlinePlay.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
+#include "scenes/matches/GameCenter.h"
+#include "scenes/matches/MiniPreview.h"
+#include "scenes/matches/RollMenu.h"
+#include "scenes/matches/online/NetworkMatchService.h"
 #include "scenes/menu/MainMenu.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
@@ -29,6 +35,10 @@ struct WindowView {
     engine::Label* caption2 = nullptr;
     TouchableSprite* button1 = nullptr;
     TouchableSprite* button2 = nullptr;
+    // The menu's online windows: which one, the field typed into and the choices offered.
+    const char* kind = nullptr;
+    const TextField* field = nullptr;
+    std::vector<const TouchableSprite*> choices;
 };
 
 bool isGameShown() {
@@ -138,6 +148,32 @@ WindowView menuWindow(const MainMenu& menu) {
     view.caption2 = menu.windowCaption2();
     view.button1 = menu.windowButton1();
     view.button2 = menu.windowButton2();
+    switch (menu.onlineWindow()) {
+        case MainMenu::OnlineWindow::name:
+            view.kind = "name";
+            break;
+        case MainMenu::OnlineWindow::choices:
+            view.kind = "choices";
+            break;
+        case MainMenu::OnlineWindow::invite:
+            view.kind = "invite";
+            break;
+        case MainMenu::OnlineWindow::link:
+            view.kind = "link";
+            break;
+        case MainMenu::OnlineWindow::none:
+            break;
+    }
+    const TextField* field = menu.windowTextField();
+    if (field != nullptr && field->isVisible()) {
+        view.field = field;
+    }
+    for (std::size_t i = 0; i < 3; ++i) {
+        const TouchableSprite* choice = menu.windowChoice(i);
+        if (choice != nullptr && choice->isVisible() && !choice->isDisabled()) {
+            view.choices.push_back(choice);
+        }
+    }
     return view;
 }
 
@@ -150,6 +186,8 @@ void window(JsonWriter& json, const WindowView& view) {
     if (!open) {
         json.key("title").null().key("text").null().key("caption1").null().key("caption2").null();
         json.key("buttons").beginArray().endArray();
+        json.key("kind").null().key("field").null();
+        json.key("choices").beginArray().endArray();
         json.endObject();
         return;
     }
@@ -171,7 +209,67 @@ void window(JsonWriter& json, const WindowView& view) {
         json.key("y").value(static_cast<double>(centre.y)).endObject();
     }
     json.endArray();
+    json.key("kind");
+    view.kind != nullptr ? json.value(view.kind) : json.null();
+    json.key("field");
+    if (view.field == nullptr) {
+        json.null();
+    } else {
+        const engine::Vec2 centre = centreOf(view.field);
+        json.beginObject();
+        json.key("text").value(view.field->getText());
+        json.key("focused").value(view.field->isFocused());
+        json.key("x").value(static_cast<double>(centre.x));
+        json.key("y").value(static_cast<double>(centre.y));
+        json.endObject();
+    }
+    json.key("choices").beginArray();
+    for (const TouchableSprite* choice : view.choices) {
+        const engine::Vec2 centre = centreOf(choice);
+        json.beginObject().key("x").value(static_cast<double>(centre.x));
+        json.key("y").value(static_cast<double>(centre.y)).endObject();
+    }
+    json.endArray();
     json.endObject();
+}
+
+const char* pageName(int location) {
+    switch (location) {
+        case MainMenu::menu_main:
+            return "main";
+        case MainMenu::menu_matches:
+            return "matches";
+        case MainMenu::menu_themes:
+            return "themes";
+        case MainMenu::menu_settings:
+            return "settings";
+        default:
+            return "unknown";
+    }
+}
+
+// The match page's tiles in the order shown: the new-game tile first (no id), then the
+// matches, each with the texts of its title and status line and where to tap it.
+void matchList(JsonWriter& json) {
+    json.key("matches").beginArray();
+    RollMenu* list = RollMenu::existingInstance();
+    if (list != nullptr) {
+        for (const auto& tile : list->getTiles()) {
+            json.beginObject();
+            json.key("id");
+            tile->getMatchID() != nullptr ? json.value(tile->getMatchID()) : json.null();
+            json.key("title");
+            labelText(json, tile->getTitleLabel());
+            json.key("status");
+            labelText(json, tile->getStatusLabel());
+            // The middle of the tile's board picture, where a finger opens it.
+            const engine::Vec2 centre = tile->convertToWorldSpace({72, 72});
+            json.key("x").value(static_cast<double>(centre.x));
+            json.key("y").value(static_cast<double>(centre.y));
+            json.endObject();
+        }
+    }
+    json.endArray();
 }
 
 // Where a button of the panel is, in design points, and whether it takes a tap.
@@ -265,6 +363,7 @@ void menuControls(JsonWriter& json, const MainMenu* menu) {
         return;
     }
     json.beginObject();
+    json.key("page").value(pageName(MainMenu::getCurrentLocation()));
     json.key("items").beginArray();
     const auto& buttons = menu->menuButtons();
     for (std::size_t i = 0; i < 4; ++i) {
@@ -275,6 +374,9 @@ void menuControls(JsonWriter& json, const MainMenu* menu) {
     button(json, "classicTheme", menu->classicThemeButton());
     button(json, "modernTheme", menu->modernThemeButton());
     button(json, "gear", menu->settingsButton());
+    button(json, "online", menu->onlineButton());
+    json.key("notice");
+    labelText(json, menu->matchNotice());
     // The settings page's rows, top to bottom: sound, pace, hints, last-move mark, theme.
     json.key("settings").beginArray();
     for (std::size_t i = 0; i < SettingsPage::rowCount; ++i) {
@@ -302,6 +404,89 @@ void store(JsonWriter& json) {
     // The records above are the game's; true while one of them has not reached the store.
     json.key("unsaved").value(PlatformCalls::hasUnsavedRecords());
     json.endObject();
+}
+
+// The network service's view, or null when the run plays offline. Never the player's token.
+void online(JsonWriter& json) {
+    json.key("online");
+    const NetworkMatchService* service = OnlinePlay::service();
+    if (service == nullptr) {
+        json.null();
+        return;
+    }
+    const NetworkMatchService::Snapshot snapshot = service->snapshot();
+    json.beginObject();
+    json.key("connected").value(snapshot.connected);
+    json.key("player");
+    snapshot.playerName.empty() ? json.null() : json.value(snapshot.playerName);
+    json.key("queuedMoves").value(snapshot.queuedMoves);
+    json.key("matches").beginArray();
+    for (const NetworkMatchService::MatchSummary& match : snapshot.matches) {
+        json.beginObject();
+        json.key("id").value(match.id);
+        json.key("outcome").value(match.outcome);
+        json.key("yourTurn").value(match.yourTurn);
+        json.key("moveCount").value(match.moveCount);
+        json.key("record").value(JsonWriter::hex(GameCenter::getMatchData(match.id.c_str())
+                                                     .value_or(std::string())));
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+// `online WHAT [TEXT]`: the match service's online commands, as the way-in screens give them.
+bool onlineCommand(const std::vector<std::string>& arguments, engine::ScriptRunner::Context&,
+                   std::string& error) {
+    const std::string usage =
+        "usage: online register NAME | invite NAME | link | code CODE | quick | accept ID | "
+        "decline ID | open ID | quit ID | remove ID";
+    if (arguments.empty()) {
+        error = usage;
+        return false;
+    }
+    if (OnlinePlay::service() == nullptr) {
+        error = "online: this run plays offline (start it with --server URL)";
+        return false;
+    }
+    const std::string& what = arguments[0];
+    std::string text;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        text += (i > 1 ? " " : "") + arguments[i];
+    }
+    const bool needsText = what != "link" && what != "quick";
+    if (needsText == text.empty()) {
+        error = usage;
+        return false;
+    }
+    if (what == "register") {
+        GameCenter::registerPlayer(text);
+    } else if (what == "invite") {
+        GameCenter::inviteByName(text);
+    } else if (what == "link") {
+        GameCenter::createInvitationLink();
+    } else if (what == "code") {
+        GameCenter::acceptInvitationCode(text);
+    } else if (what == "quick") {
+        GameCenter::quickMatch();
+    } else if (what == "accept") {
+        GameCenter::acceptInvitation(text.c_str());
+    } else if (what == "decline") {
+        GameCenter::declineInvitation(text.c_str());
+    } else if (what == "open") {
+        if (GameCenter::openMatch(text.c_str()) == 0) {
+            error = "online: no match " + text;
+            return false;
+        }
+    } else if (what == "quit") {
+        GameCenter::youQuit(text.c_str());
+    } else if (what == "remove") {
+        GameCenter::youDelete(text.c_str());
+    } else {
+        error = usage;
+        return false;
+    }
+    return true;
 }
 
 bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Context& context,
@@ -356,13 +541,17 @@ std::string GameScriptCommands::stateJson() {
     } else {
         window(json, WindowView{});
     }
+    matchList(json);
+    json.key("clipboard").value(engine::TextInput::lastCopiedText());
     store(json);
+    online(json);
     json.endObject();
     return json.text();
 }
 
 void GameScriptCommands::registerCommands(engine::ScriptRunner& runner) {
     runner.registerCommand("cell", tapCell);
+    runner.registerCommand("online", onlineCommand);
     runner.registerCommand("state", [](const std::vector<std::string>& arguments,
                                        engine::ScriptRunner::Context& context, std::string& error) {
         if (!arguments.empty()) {

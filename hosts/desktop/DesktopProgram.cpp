@@ -31,6 +31,9 @@
 #endif
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
+#include "hosts/common/OnlinePlay.h"
+#include "hosts/net/BeastMatchTransport.h"
+#include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
 namespace {
@@ -60,6 +63,20 @@ void storeSettings(const DesktopProgramOptions& options) {
     }
 }
 
+// The settings store holds the online player's token, the key to the player's matches: no
+// other user of the machine may read it. (SQLite gives its journals the same permissions.)
+void keepToOwner(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, error);
+    if (error && std::filesystem::exists(file)) {
+        engine::log("reversi: the settings file could not be kept to its owner: %s",
+                    error.message().c_str());
+    }
+}
+
 // What the game stands on for one run; taken down again in reverse order.
 class ProgramSetUp {
   public:
@@ -85,6 +102,20 @@ class ProgramSetUp {
         storeSettings(options);
 
         MainMenu::connectToApplication();
+        if (options.invitation) {
+            OnlineMatchEvents::setPendingInvitation(*options.invitation);
+        }
+
+        if (options.server) {
+            if (!dataDir.empty()) {
+                keepToOwner(dataDir / engine::SqliteSettingsStore::fileName);
+            }
+            std::string problem;
+            if (auto address = ServerAddress::parse(*options.server, problem)) {
+                OnlinePlay::start(std::make_unique<BeastMatchTransport>(std::move(*address)),
+                                  engine::Engine::settings(), engine::wakeDesktopLoop);
+            }
+        }
 
         if (options.seed) {
             seeded_.emplace(*options.seed);
@@ -93,6 +124,8 @@ class ProgramSetUp {
     }
 
     ~ProgramSetUp() {
+        // The service keeps the store for the player's token: it goes first.
+        OnlinePlay::stop();
         if (PlatformCalls::hasUnsavedRecords() && !PlatformCalls::saveUnsavedRecords()) {
             engine::log(
                 "reversi: the last moves could not be stored; the saved game ends before them");

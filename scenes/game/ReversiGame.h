@@ -68,6 +68,9 @@ class ReversiGame : public engine::Layer, private reversi::BoardPresenter {
 
     // ---- records ----
     static void setCurrentData(const char* record);
+    // The next record handed to setCurrentData is replayed from the starting position, not
+    // applied as one more move: a match whose record the service replaced.
+    void requestFullReplay() { fullReplay_ = true; }
     void undoPressed();
     void createNewGame();
 

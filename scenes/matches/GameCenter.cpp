@@ -138,3 +138,35 @@ void GameCenter::checkReversiNotShownTurns() {
 void GameCenter::OpenURL(const char* url) {
     service().OpenURL(url);
 }
+
+void GameCenter::setListener(MatchServiceListener* listener) {
+    service().setListener(listener);
+}
+bool GameCenter::isOnline() {
+    return service().isOnline();
+}
+bool GameCenter::hasPlayer() {
+    return service().hasPlayer();
+}
+void GameCenter::registerPlayer(const std::string& displayName) {
+    service().registerPlayer(displayName);
+}
+void GameCenter::inviteByName(const std::string& displayName) {
+    service().inviteByName(displayName);
+}
+void GameCenter::createInvitationLink() {
+    service().createInvitationLink();
+}
+void GameCenter::acceptInvitationCode(const std::string& codeOrLink) {
+    service().acceptInvitationCode(codeOrLink);
+}
+void GameCenter::quickMatch() {
+    service().quickMatch();
+}
+void GameCenter::pumpEvents() {
+    service().pumpEvents();
+}
+
+std::string GameCenter::getEnemyNameForMatch(const char* matchId) {
+    return service().getEnemyNameForMatch(matchId);
+}

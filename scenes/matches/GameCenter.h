@@ -67,4 +67,15 @@ class GameCenter {
     static void sendMessage(const char* text);
     static void checkReversiNotShownTurns();
     static void OpenURL(const char* url);
+
+    static void setListener(MatchServiceListener* listener);
+    static bool isOnline();
+    static bool hasPlayer();
+    static void registerPlayer(const std::string& displayName);
+    static void inviteByName(const std::string& displayName);
+    static void createInvitationLink();
+    static void acceptInvitationCode(const std::string& codeOrLink);
+    static void quickMatch();
+    static void pumpEvents();
+    static std::string getEnemyNameForMatch(const char* matchId);
 };

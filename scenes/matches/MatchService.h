@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+class MatchServiceListener;
+
 // What the game needs of an online turn-based match service. A match is named by its
 // identifier; a null identifier means the match open in the game scene. A move travels as a
 // move byte. GameCenter forwards to one installed service, so a test can put its own in place.
@@ -49,4 +51,18 @@ class MatchService {
     virtual void sendMessage(const char* text) = 0;
     virtual void checkReversiNotShownTurns() = 0;
     virtual void OpenURL(const char* url) = 0;
+
+    // Online play. The listener hears every answer on the engine thread, from pumpEvents.
+    virtual void setListener(MatchServiceListener* listener) = 0;  // null detaches
+    virtual bool isOnline() = 0;   // a network service with a server address
+    virtual bool hasPlayer() = 0;  // a token is stored
+    virtual void registerPlayer(const std::string& displayName) = 0;
+    virtual void inviteByName(const std::string& displayName) = 0;
+    virtual void createInvitationLink() = 0;
+    virtual void acceptInvitationCode(const std::string& codeOrLink) = 0;
+    virtual void quickMatch() = 0;
+    virtual void pumpEvents() = 0;  // engine thread, once per frame: delivers queued answers
+    // The opponent's display name in a match of the list (its tile shows it); empty when the
+    // match has no opponent yet or the service knows none.
+    virtual std::string getEnemyNameForMatch(const char* /*matchId*/) { return {}; }
 };

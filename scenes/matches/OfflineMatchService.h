@@ -44,4 +44,15 @@ class OfflineMatchService : public MatchService {
     void sendMessage(const char* /*text*/) override {}
     void checkReversiNotShownTurns() override {}
     void OpenURL(const char* /*url*/) override {}
+
+    // No server: nothing to register with, nothing to hear back.
+    void setListener(MatchServiceListener* /*listener*/) override {}
+    bool isOnline() override { return false; }
+    bool hasPlayer() override { return false; }
+    void registerPlayer(const std::string& /*displayName*/) override {}
+    void inviteByName(const std::string& /*displayName*/) override {}
+    void createInvitationLink() override {}
+    void acceptInvitationCode(const std::string& /*codeOrLink*/) override {}
+    void quickMatch() override {}
+    void pumpEvents() override {}
 };

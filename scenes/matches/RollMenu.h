@@ -85,6 +85,8 @@ class RollMenu : public engine::Layer {
     void deleteButtonPressed();
     void quitGame(MiniPreview* tile);
     void removeGame(MiniPreview* tile);
+    // The service no longer lists the match (removed on another device): its tile goes.
+    void matchRemoved(const char* matchId);
     void acceptInvitation(MiniPreview* tile);
     void declineInvitation(MiniPreview* tile);
 
@@ -152,6 +154,8 @@ class RollMenu : public engine::Layer {
     // ==== the list of matches: state ====
     // Tiles (RollMenuTiles.cpp).
     void createNewGameTile();
+    // Takes a match tile out of the list and closes the gap.
+    void dropTile(const engine::RefPtr<MiniPreview>& tile);
     // Runs the sort that is due: the tiles that arrived or changed since the last one take
     // their places among the others, and every tile is placed below the one before it.
     void settleOrder();

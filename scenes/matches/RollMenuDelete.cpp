@@ -133,6 +133,23 @@ void RollMenu::removeGame(MiniPreview* tile) {
     }
     engine::RefPtr<MiniPreview> removed = *found;
     GameCenter::youDelete(removed->getMatchID());
+    dropTile(removed);
+}
+
+void RollMenu::matchRemoved(const char* matchId) {
+    auto found = matchId == nullptr ? tilesById_.end() : tilesById_.find(matchId);
+    // Removed here first (the player's own remove), or never listed.
+    if (found == tilesById_.end()) {
+        return;
+    }
+    dropTile(engine::RefPtr<MiniPreview>(found->second));
+}
+
+void RollMenu::dropTile(const engine::RefPtr<MiniPreview>& removed) {
+    auto found = std::find(tiles_.begin() + (tiles_.empty() ? 0 : 1), tiles_.end(), removed);
+    if (found == tiles_.end()) {
+        return;
+    }
     tiles_.erase(found);
     tilesById_.erase(removed->getMatchID());
     unsorted_.erase(removed.get());

@@ -18,6 +18,7 @@
 #include "scenes/menu/SettingsPage.h"
 #include "scenes/shared/MessageWindow.h"
 #include "widgets/MyLabel.h"
+#include "widgets/TextField.h"
 #include "widgets/TouchableSprite.h"
 
 class MiniPreview;
@@ -176,6 +177,32 @@ class MainMenu : public engine::Layer {
     void showQuitGameMessage(MiniPreview* preview);
     void showRemoveGameMessage(MiniPreview* preview);
 
+    // ---- online matches (MainMenuOnline.cpp) ----
+    // The online entry of the main page: the match page slides in.
+    void onlinePressed();
+    // A short line on the match page; a lasting one stays until the page is left or another
+    // line takes its place, the others fade after a few seconds.
+    void showMatchNotice(const std::string& text, bool lasting);
+    // A passing notice of why a request failed, by its string-table key (an unknown key says
+    // that something went wrong).
+    void showMatchProblem(const std::string& reasonKey);
+    // The windows of the online service. The name prompt says what was wrong with the last
+    // name when given a reason (a string-table key).
+    void showNamePrompt(const std::string& problemKey = {});
+    void showNewGameChoices();
+    void showInviteByName(const std::string& problemKey = {});
+    // With an empty link the window waits for it.
+    void showInvitationLink(const std::string& link);
+    // Closes the online window shown, if one is (the answer came).
+    void closeOnlineWindow();
+    // Which online window is showing.
+    enum class OnlineWindow { none, name, choices, invite, link };
+    OnlineWindow onlineWindow() const;
+    TextField* windowTextField() const { return windowField_.get(); }
+    TouchableSprite* onlineButton() const { return onlineButton_.get(); }
+    engine::Label* matchNotice() const { return matchNotice_.get(); }
+    TouchableSprite* windowChoice(std::size_t index) const;
+
     // ---- what the rest of the game and the tests read ----
     const std::vector<engine::RefPtr<TouchableSprite>>& menuButtons() const { return menuButtons_; }
     const std::vector<engine::RefPtr<engine::Label>>& menuLabels() const { return menuLabels_; }
@@ -232,6 +259,9 @@ class MainMenu : public engine::Layer {
     void makeBottomPanel(Theme theme);
     void makeThemeButtons(Theme theme);
     void makeSettingsControls(Theme theme);
+    void makeOnlineControls(bool classic);
+    // The controls in the top corners of the main page, which fade with its items.
+    std::vector<engine::Node*> cornerControls() const;
     void placeCaptions();
     void styleKeptLabels(Theme theme);
     void makeClassicExtras();
@@ -264,6 +294,16 @@ class MainMenu : public engine::Layer {
     MessageWindow::Variant messageWindowVariant();
     void createWindowExtras(TouchableSprite* window, engine::Size size, bool classic);
     void hideWindowExtras(engine::Size size, bool classic);
+
+    // Online windows.
+    void createOnlineWindowParts(TouchableSprite* window, engine::Size size, bool classic);
+    void hideOnlineWindowParts();
+    void forgetOnlineWindowParts();
+    // The field under the body text, for a name.
+    void showWindowField(const std::string& hint, const std::function<void(const std::string&)>& submit);
+    void submitName(const std::string& name);
+    void submitInvitation(const std::string& name);
+    void copyInvitationLink();
 
     // Messages.
     void styleMessageTexts(float modernTextAbove, float classicTextAbove);
@@ -314,4 +354,18 @@ class MainMenu : public engine::Layer {
     std::array<engine::RefPtr<TouchableSprite>, 4> promoButtons_{};
     engine::RefPtr<TouchableSprite> facebookButton_;
     engine::RefPtr<TouchableSprite> twitterButton_;
+
+    // Online matches.
+    engine::RefPtr<TouchableSprite> onlineButton_;
+    engine::RefPtr<engine::Label> onlineLabel_;
+    engine::RefPtr<engine::Label> matchNotice_;
+    engine::RefPtr<TextField> windowField_;
+    struct WindowChoice {
+        engine::RefPtr<TouchableSprite> button;
+        engine::RefPtr<engine::Label> label;
+        engine::RefPtr<engine::Sprite> separator;
+    };
+    std::array<WindowChoice, 3> windowChoices_{};
+    OnlineWindow onlineWindow_ = OnlineWindow::none;
+    std::string invitationLink_;
 };

@@ -101,6 +101,10 @@ void MainMenu::menuPressed() {
             if (RollMenu* list = RollMenu::existingInstance()) {
                 list->fadeOut(0);
             }
+            if (matchNotice_) {
+                matchNotice_->stopAllActions();
+                matchNotice_->runAction(sequence({engine::steps::fadeOut(0.3f), hide()}));
+            }
             setPreviousLocation(menu_matches);
             setCurrentLocation(menu_main);
             fadeOutInLabels(0.5f);

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
+#include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -110,6 +111,8 @@ bool MainMenu::init() {
     // Both exist before the first game is chosen.
     RollMenu::sharedInstance();
     ReversiGame::scene();
+    // What the match service reports reaches the list, this menu and the game from now on.
+    OnlineMatchEvents::install();
     ReversiGame::setMainMenuOpener(openMainMenuAfterGame);
     return true;
 }

@@ -62,6 +62,11 @@ void MainMenu::pressentInMenu() {
     if (location == menu_matches && leaderboardButton_) {
         leaderboardButton_->setStatus(true);
     }
+    // The match page is left by its Menu control, which the bottom panel brings in with it:
+    // locked, it would keep the player on the page.
+    if (location == menu_matches && backButton_) {
+        backButton_->setStatus(true);
+    }
 }
 
 engine::Vec2 MainMenu::backPositionOnThemePage() const {
@@ -243,7 +248,9 @@ void MainMenu::fadeOutLabels() {
         run(menuLabels_[i].get(), engine::steps::fadeOut(fadeTime));
         run(itemPartner(i), engine::steps::fadeOut(fadeTime));
     }
-    run(settingsButton_.get(), engine::steps::fadeOut(fadeTime));
+    for (engine::Node* corner : cornerControls()) {
+        run(corner, engine::steps::fadeOut(fadeTime));
+    }
     // The title fades out and, on a page of its own, comes back with that page's text.
     if (location == menu_themes || location == menu_settings) {
         run(titleLabel_.get(),
@@ -335,7 +342,9 @@ void MainMenu::fadeOutInLabels(float delaySeconds) {
         run(itemPartner(i), outAndBack());
     }
     run(titleLabel_.get(), outAndBack());
-    run(settingsButton_.get(), outAndBack());
+    for (engine::Node* corner : cornerControls()) {
+        run(corner, outAndBack());
+    }
     runAction(sequence({delay(delaySeconds + fadeTime), call([this]() { changeMenuLabels(); }),
                         delay(fadeTime), call([this]() { unlockButtons(); })}));
 
@@ -365,7 +374,9 @@ void MainMenu::fadeInLabels() {
         run(itemPartner(i), engine::steps::fadeIn(fadeTime));
     }
     run(titleLabel_.get(), engine::steps::fadeIn(fadeTime));
-    run(settingsButton_.get(), engine::steps::fadeIn(fadeTime));
+    for (engine::Node* corner : cornerControls()) {
+        run(corner, engine::steps::fadeIn(fadeTime));
+    }
     runAction(sequence({delay(fadeTime), call([this]() { changeMenuLabels(); }), delay(fadeTime),
                         call([this]() { pressentInMenu(); })}));
     if (classic) {

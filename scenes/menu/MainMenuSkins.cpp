@@ -97,6 +97,7 @@ void MainMenu::buildSkin(Theme theme) {
     makeBottomPanel(theme);
     makeThemeButtons(theme);
     makeSettingsControls(theme);
+    makeOnlineControls(theme == Theme::classic);
     placeCaptions();
     styleKeptLabels(theme);
     if (classic) {
@@ -222,6 +223,10 @@ void MainMenu::removeChildrens() {
     itemSeparators_.clear();
     themePageSeparator_ = nullptr;
     settingsButton_ = nullptr;
+    onlineButton_ = nullptr;
+    onlineLabel_ = nullptr;
+    matchNotice_ = nullptr;
+    forgetOnlineWindowParts();
     settingsPage_ = nullptr;
     dimLayer_ = nullptr;
     themePreview_ = nullptr;
@@ -613,8 +618,8 @@ void MainMenu::showThemePageOfNewSkin(Theme theme) {
     if (classic && header_) {
         header_->setOpacity(0);
     }
-    if (settingsButton_) {
-        settingsButton_->setOpacity(0);
+    for (engine::Node* corner : cornerControls()) {
+        corner->setOpacity(0);
     }
 }
 

@@ -28,9 +28,11 @@ MessageWindow::Variant MainMenu::messageWindowVariant() {
     };
     variant.buildExtras = [this](TouchableSprite* window, engine::Size size, bool classic) {
         createWindowExtras(window, size, classic);
+        createOnlineWindowParts(window, size, classic);
     };
     variant.hideExtras = [this](engine::Size size, bool classic) {
         hideWindowExtras(size, classic);
+        hideOnlineWindowParts();
     };
     return variant;
 }
@@ -121,6 +123,12 @@ void MainMenu::showWindow(TouchableSprite* window, float delaySeconds) {
 
 void MainMenu::closeWindow(TouchableSprite* window) {
     playTapSound();
+    if (window == messageWindow_.window()) {
+        onlineWindow_ = OnlineWindow::none;
+        if (windowField_) {
+            windowField_->blur();
+        }
+    }
     messageWindow_.close(window, dimLayer_.get());
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "scenes/matches/MatchServiceListener.h"
 #include "scenes/matches/OfflineMatchService.h"
 
 // A match service that yields the matches a test gives it and records the commands it gets,
@@ -21,6 +22,12 @@ class ScriptedMatchService : public OfflineMatchService {
 
     std::map<std::string, Match> matches;
     std::vector<std::string> calls;
+    // Online play: whether a server address is set, whether a player is registered, the
+    // opponents' names by match and the listener the game installed.
+    bool online = false;
+    bool player = false;
+    std::map<std::string, std::string> opponents;
+    MatchServiceListener* listener = nullptr;
     // How often the list asked which of two matches is earlier.
     int comparisons = 0;
 
@@ -46,7 +53,28 @@ class ScriptedMatchService : public OfflineMatchService {
         record("openMatch", matchId);
         return 0;
     }
-    void joinMatch() override { calls.emplace_back("joinMatch"); }
+    // As the network service does, a new match first asks the player how to find an opponent.
+    void joinMatch() override {
+        calls.emplace_back("joinMatch");
+        if (online && listener != nullptr) {
+            listener->newGameChoicesRequested();
+        }
+    }
+    void setListener(MatchServiceListener* newListener) override { listener = newListener; }
+    bool isOnline() override { return online; }
+    bool hasPlayer() override { return player; }
+    void loadMatches() override { calls.emplace_back("loadMatches"); }
+    void registerPlayer(const std::string& name) override { calls.push_back("registerPlayer " + name); }
+    void inviteByName(const std::string& name) override { calls.push_back("inviteByName " + name); }
+    void createInvitationLink() override { calls.emplace_back("createInvitationLink"); }
+    void acceptInvitationCode(const std::string& code) override {
+        calls.push_back("acceptInvitationCode " + code);
+    }
+    void quickMatch() override { calls.emplace_back("quickMatch"); }
+    std::string getEnemyNameForMatch(const char* matchId) override {
+        auto found = matchId != nullptr ? opponents.find(matchId) : opponents.end();
+        return found == opponents.end() ? std::string() : found->second;
+    }
     void refreshMatchData(const char* matchId) override { record("refreshMatchData", matchId); }
     void acceptInvitation(const char* matchId) override { record("acceptInvitation", matchId); }
     void declineInvitation(const char* matchId) override { record("declineInvitation", matchId); }

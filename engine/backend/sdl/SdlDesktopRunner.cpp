@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -11,6 +12,7 @@
 #include "engine/backend/sdl/SdlRenderDevice.h"
 #include "engine/base/Log.h"
 #include "engine/input/KeyNames.h"
+#include "engine/input/TextInput.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/DesktopRunner.h"
@@ -21,10 +23,28 @@ namespace engine {
 
 namespace {
 
+// The event that wakeDesktopLoop sends; 0 while no window loop runs.
+std::atomic<Uint32> wakeEventType{0};
+
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
            static_cast<double>(SDL_GetPerformanceFrequency());
 }
+
+// Text entry through SDL: its input method while a field takes the keyboard, and the system's
+// clipboard.
+class SdlTextInput : public TextInputBackend {
+  public:
+    void start() override { SDL_StartTextInput(); }
+    void stop() override { SDL_StopTextInput(); }
+    bool setClipboardText(const std::string& text) override {
+        if (SDL_SetClipboardText(text.c_str()) != 0) {
+            log("Desktop: the clipboard refused the text: %s", SDL_GetError());
+            return false;
+        }
+        return true;
+    }
+};
 
 // Turns SDL's input and window events into touches and application calls.
 class DesktopEvents {
@@ -35,6 +55,9 @@ class DesktopEvents {
     // True when the event may change what is shown.
     bool handle(const SDL_Event& event) {
         Director* director = Director::getInstance();
+        if (event.type != 0 && event.type == wakeEventType.load()) {
+            return true;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 director->end();
@@ -99,6 +122,9 @@ class DesktopEvents {
                 director->handleKeyPressed(*name);
                 return true;
             }
+            case SDL_TEXTINPUT:
+                director->handleTextInput(event.text.text);
+                return true;
             case SDL_APP_WILLENTERBACKGROUND:
                 enterBackground();
                 return false;
@@ -207,13 +233,20 @@ int runDesktop(Application& application, const DesktopOptions& options) {
     auto* device = static_cast<SdlRenderDevice*>(backend->render.get());
     SDL_Window* window = SDL_RenderGetWindow(device->renderer());
     Engine::installBackend(backend.get());
+    SdlTextInput textInput;
+    TextInput::installBackend(&textInput);
     Director* director = Director::getInstance();
     if (!application.applicationDidFinishLaunching()) {
         log("Desktop: the application did not finish launching");
+        TextInput::installBackend(nullptr);
         Engine::installBackend(nullptr);
         return 1;
     }
     DesktopEvents events(application, window, device->renderer());
+    if (wakeEventType.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        wakeEventType.store(type != static_cast<Uint32>(-1) ? type : 0);
+    }
 
     bool dirty = true;
     bool wokeFromIdle = true;
@@ -253,8 +286,19 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         // push every later one back; one far behind starts the beat again from now.
         nextFrame = now - nextFrame < interval ? nextFrame + interval : now + interval;
     }
+    TextInput::installBackend(nullptr);
     Engine::installBackend(nullptr);
     return 0;
+}
+
+void wakeDesktopLoop() {
+    const Uint32 type = wakeEventType.load();
+    if (type == 0) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace engine
