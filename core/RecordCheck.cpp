@@ -2,6 +2,7 @@
 
 #include "core/Board.h"
 #include "core/MoveByte.h"
+#include "core/MoveRecord.h"
 
 namespace reversi {
 
@@ -60,6 +61,15 @@ std::optional<RecordFault> findRecordFault(std::string_view record) {
         board.placeDisc(meaning.cell, DiscPlacement::still);
     }
     return std::nullopt;
+}
+
+bool isRecordFinished(std::string_view record) {
+    Board board;
+    replayRecord(board, record);
+    if (board.isGameOver() || sideHasMove(board)) {
+        return board.isGameOver();
+    }
+    return !otherSideHasMove(board);
 }
 
 }  // namespace reversi

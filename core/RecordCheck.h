@@ -21,4 +21,8 @@ struct RecordFault {
 // or anything after the end.
 std::optional<RecordFault> findRecordFault(std::string_view record);
 
+// The game of a legal record is over: one colour holds every disc, every cell is taken, or
+// neither side has a legal move.
+bool isRecordFinished(std::string_view record);
+
 }  // namespace reversi

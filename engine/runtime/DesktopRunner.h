@@ -24,4 +24,8 @@ struct DesktopOptions {
 // start.
 int runDesktop(Application& application, const DesktopOptions& options);
 
+// Safe from any thread: a window loop asleep for want of change wakes and draws a frame (whose
+// frame-start hook then takes what the other thread handed over). Does nothing without one.
+void wakeDesktopLoop();
+
 }  // namespace engine

@@ -315,6 +315,9 @@ void Director::drawFrame(double dt) {
     // The frame's number and time hold while its actions run.
     ++frameCount_;
     totalTime_ += dt;
+    if (frameStartHook_) {
+        frameStartHook_();
+    }
     update(dt);
     switchScenes();
     redrawRequested_ = false;
@@ -587,6 +590,7 @@ void Director::reset() {
     animationInterval_ = 1.0 / 60.0;
     animationStopped_ = false;
     ending_ = false;
+    frameStartHook_ = nullptr;
     redrawRequested_ = false;
     wholeRedrawRequested_ = true;
     redrawsOnlyChanges_ = true;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -100,6 +101,10 @@ class Director {
     void setDepthTest(bool enabled) { depthTest_ = enabled; }
     bool isDepthTest() const { return depthTest_; }
 
+    // Work of the host's run at the start of every frame, before the actions: results that
+    // another thread has handed over (answers from a server). Null removes it.
+    void setFrameStartHook(std::function<void()> hook) { frameStartHook_ = std::move(hook); }
+
     // Asks the running loop to stop after this frame.
     void end();
     bool isEnding() const { return ending_; }
@@ -182,6 +187,7 @@ class Director {
     double animationInterval_ = 1.0 / 60.0;
     bool animationStopped_ = false;
     bool ending_ = false;
+    std::function<void()> frameStartHook_;
     bool depthTest_ = false;
     bool redrawRequested_ = false;
     bool redrawsOnlyChanges_ = true;

@@ -7,15 +7,18 @@
 #include "app/General.h"
 #include "app/LaunchScene.h"
 #include "app/PlatformCalls.h"
+#include "engine/input/TextInput.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/HeadlessSession.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "hosts/common/JsonWriter.h"
+#include "hosts/common/OnlinePlay.h"
 #include "scenes/game/BoardGeometry.h"
 #include "scenes/game/ReversiGame.h"
-#include "engine/input/TextInput.h"
+#include "scenes/matches/GameCenter.h"
 #include "scenes/matches/MiniPreview.h"
 #include "scenes/matches/RollMenu.h"
+#include "scenes/matches/online/NetworkMatchService.h"
 #include "scenes/menu/MainMenu.h"
 #include "widgets/MyLabel.h"
 #include "widgets/TouchableSprite.h"
@@ -402,6 +405,89 @@ void store(JsonWriter& json) {
     json.endObject();
 }
 
+// The network service's view, or null when the run plays offline. Never the player's token.
+void online(JsonWriter& json) {
+    json.key("online");
+    const NetworkMatchService* service = OnlinePlay::service();
+    if (service == nullptr) {
+        json.null();
+        return;
+    }
+    const NetworkMatchService::Snapshot snapshot = service->snapshot();
+    json.beginObject();
+    json.key("connected").value(snapshot.connected);
+    json.key("player");
+    snapshot.playerName.empty() ? json.null() : json.value(snapshot.playerName);
+    json.key("queuedMoves").value(snapshot.queuedMoves);
+    json.key("matches").beginArray();
+    for (const NetworkMatchService::MatchSummary& match : snapshot.matches) {
+        json.beginObject();
+        json.key("id").value(match.id);
+        json.key("outcome").value(match.outcome);
+        json.key("yourTurn").value(match.yourTurn);
+        json.key("moveCount").value(match.moveCount);
+        json.key("record").value(JsonWriter::hex(GameCenter::getMatchData(match.id.c_str())
+                                                     .value_or(std::string())));
+        json.endObject();
+    }
+    json.endArray();
+    json.endObject();
+}
+
+// `online WHAT [TEXT]`: the match service's online commands, as the way-in screens give them.
+bool onlineCommand(const std::vector<std::string>& arguments, engine::ScriptRunner::Context&,
+                   std::string& error) {
+    const std::string usage =
+        "usage: online register NAME | invite NAME | link | code CODE | quick | accept ID | "
+        "decline ID | open ID | quit ID | remove ID";
+    if (arguments.empty()) {
+        error = usage;
+        return false;
+    }
+    if (OnlinePlay::service() == nullptr) {
+        error = "online: this run plays offline (start it with --server URL)";
+        return false;
+    }
+    const std::string& what = arguments[0];
+    std::string text;
+    for (std::size_t i = 1; i < arguments.size(); ++i) {
+        text += (i > 1 ? " " : "") + arguments[i];
+    }
+    const bool needsText = what != "link" && what != "quick";
+    if (needsText == text.empty()) {
+        error = usage;
+        return false;
+    }
+    if (what == "register") {
+        GameCenter::registerPlayer(text);
+    } else if (what == "invite") {
+        GameCenter::inviteByName(text);
+    } else if (what == "link") {
+        GameCenter::createInvitationLink();
+    } else if (what == "code") {
+        GameCenter::acceptInvitationCode(text);
+    } else if (what == "quick") {
+        GameCenter::quickMatch();
+    } else if (what == "accept") {
+        GameCenter::acceptInvitation(text.c_str());
+    } else if (what == "decline") {
+        GameCenter::declineInvitation(text.c_str());
+    } else if (what == "open") {
+        if (GameCenter::openMatch(text.c_str()) == 0) {
+            error = "online: no match " + text;
+            return false;
+        }
+    } else if (what == "quit") {
+        GameCenter::youQuit(text.c_str());
+    } else if (what == "remove") {
+        GameCenter::youDelete(text.c_str());
+    } else {
+        error = usage;
+        return false;
+    }
+    return true;
+}
+
 bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Context& context,
              std::string& error) {
     double number = 0;
@@ -456,12 +542,14 @@ std::string GameScriptCommands::stateJson() {
     matchList(json);
     json.key("clipboard").value(engine::TextInput::lastCopiedText());
     store(json);
+    online(json);
     json.endObject();
     return json.text();
 }
 
 void GameScriptCommands::registerCommands(engine::ScriptRunner& runner) {
     runner.registerCommand("cell", tapCell);
+    runner.registerCommand("online", onlineCommand);
     runner.registerCommand("state", [](const std::vector<std::string>& arguments,
                                        engine::ScriptRunner::Context& context, std::string& error) {
         if (!arguments.empty()) {

@@ -31,6 +31,8 @@
 #endif
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
+#include "hosts/common/OnlinePlay.h"
+#include "hosts/net/BeastMatchTransport.h"
 #include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -90,6 +92,14 @@ class ProgramSetUp {
             OnlineMatchEvents::setPendingInvitation(*options.invitation);
         }
 
+        if (options.server) {
+            std::string problem;
+            if (auto address = ServerAddress::parse(*options.server, problem)) {
+                OnlinePlay::start(std::make_unique<BeastMatchTransport>(std::move(*address)),
+                                  engine::Engine::settings(), engine::wakeDesktopLoop);
+            }
+        }
+
         if (options.seed) {
             seeded_.emplace(*options.seed);
             reversi::RandomBitSource::install(&*seeded_);
@@ -97,6 +107,8 @@ class ProgramSetUp {
     }
 
     ~ProgramSetUp() {
+        // The service keeps the store for the player's token: it goes first.
+        OnlinePlay::stop();
         if (PlatformCalls::hasUnsavedRecords() && !PlatformCalls::saveUnsavedRecords()) {
             engine::log(
                 "reversi: the last moves could not be stored; the saved game ends before them");

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <limits>
 
+#include "hosts/net/ServerAddress.h"
+
 namespace {
 
 constexpr int minFrameSide = 16;
@@ -70,7 +72,7 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
             argument == "--frame-size" || argument == "--lang" || argument == "--data-dir" ||
             argument == "--seed" || argument == "--script" || argument == "--sound" ||
             argument == "--pace" || argument == "--hints" || argument == "--last-move-mark" ||
-            argument == "--renderer" || argument == "--invite";
+            argument == "--renderer" || argument == "--server" || argument == "--invite";
         if (argument == "--help" || argument == "-h") {
             options.help = true;
             continue;
@@ -117,6 +119,14 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
                 fail("--data-dir needs a folder");
             } else {
                 options.dataDir = std::filesystem::path(value);
+            }
+        } else if (argument == "--server") {
+            std::string problem;
+            if (const auto address = ServerAddress::parse(value, problem)) {
+                options.server = address->text();
+            } else {
+                fail("--server wants http://HOST[:PORT] or https://HOST[:PORT], not " +
+                     quoted(value) + ": " + problem);
             }
         } else if (argument == "--invite") {
             const std::string code = OnlineMatchEvents::invitationCodeOf(std::string(value));
@@ -193,13 +203,16 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            " [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]\n"
            "  " +
            std::string(name.size(), ' ') +
-           " [SETTINGS]\n"
+           " [--server URL] [SETTINGS]\n"
            "  " +
            name +
            " --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            [--seed N] [--renderer software|gles2] [SETTINGS] --script FILE|-\n"
+           "            [--seed N] [--server URL] [--renderer software|gles2] [SETTINGS]\n"
+           "  " +
+           std::string(name.size(), ' ') +
+           "            --script FILE|-\n"
            "  " +
            name +
            " --help\n"
@@ -214,6 +227,8 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  --data-dir DIR    folder of the settings and saved games\n"
            "                    (default: $XDG_DATA_HOME/reversi or ~/.local/share/reversi)\n"
            "  --seed N          repeatable coin flips of the computer (a whole number)\n"
+           "  --server URL      play online matches through the match server at URL\n"
+           "                    (http://HOST:PORT, or https://HOST with a trusted certificate)\n"
            "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
            "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
            "  --invite CODE     accept an invitation link's code (or the link itself) once you\n"
@@ -244,12 +259,15 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  move X Y, up X Y, cancel, key NAME (a key press by its SDL name: Right, Return,\n"
            "  Escape, U), shot FILE.png, log, sounds, and for the game:\n"
            "  cell N       tap the centre of board cell N (0..63, x * 8 + y) of the game scene\n"
+           "  online WHAT  with --server: register NAME, invite NAME, link, code CODE, quick,\n"
+           "               accept ID, decline ID, open ID, quit ID, remove ID\n"
            "  background   the program goes to the background (frame loop and sound pause)\n"
            "  foreground   it comes back\n"
            "  state        one line of JSON: scene, mode, theme, menu page, the game (board "
            "lists,\n"
            "               turn flags, level, indicator, scores, lesson hint, panel buttons, last\n"
            "               move, status line, keyboard cursor), the\n"
-           "               open window (texts, button centres) and what is stored\n"
+           "               open window (texts, button centres), what is stored and, online,\n"
+           "               the connection and the matches\n"
            "  # ...        a comment\n";
 }

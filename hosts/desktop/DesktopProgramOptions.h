@@ -9,9 +9,10 @@
 
 // The command line of the `reversi` program.
 //
-//     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N] [SETTINGS]
+//     reversi [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N] [--server URL]
+//             [SETTINGS]
 //     reversi --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]
-//             [--renderer software|gles2] [SETTINGS] --script FILE|-
+//             [--server URL] [--renderer software|gles2] [SETTINGS] --script FILE|-
 //
 // SETTINGS are the settings page's: --sound on|off, --pace normal|fast, --hints on|off,
 // --last-move-mark on|off.
@@ -29,6 +30,9 @@ struct DesktopProgramOptions {
     // "en" or "ru"; without it the environment's locale decides.
     std::optional<std::string> language;
     std::optional<std::filesystem::path> dataDir;
+    // The match server of online play ("http://host:port" or "https://host"); without it the
+    // program plays offline.
+    std::optional<std::string> server;
     // Installs a seeded source of coin flips so that a run repeats exactly.
     std::optional<std::uint64_t> seed;
     // The settings page's values to store before the game starts, as a player setting them

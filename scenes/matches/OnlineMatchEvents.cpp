@@ -9,6 +9,7 @@
 #include "engine/runtime/Director.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
+#include "scenes/matches/InvitationCode.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -67,26 +68,7 @@ bool OnlineMatchEvents::acceptPendingInvitation() {
 }
 
 std::string OnlineMatchEvents::invitationCodeOf(const std::string& codeOrLink) {
-    // Codes are ten of A-Z and 2-9.
-    constexpr std::size_t codeLength = 10;
-    std::string code = codeOrLink;
-    const std::size_t mark = codeOrLink.find("invite=");
-    if (mark != std::string::npos) {
-        code = codeOrLink.substr(mark + 7);
-        code = code.substr(0, code.find_first_of("&#"));
-    }
-    if (code.size() != codeLength) {
-        return {};
-    }
-    for (char& c : code) {
-        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-        const bool letter = c >= 'A' && c <= 'Z';
-        const bool digit = c >= '2' && c <= '9';
-        if (!letter && !digit) {
-            return {};
-        }
-    }
-    return code;
+    return invitationCodeFrom(codeOrLink).value_or(std::string());
 }
 
 void OnlineMatchEvents::uninstall() {

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <map>
 #include <memory>
@@ -21,6 +22,9 @@
 namespace engine {
 
 namespace {
+
+// The event that wakeDesktopLoop sends; 0 while no window loop runs.
+std::atomic<Uint32> wakeEventType{0};
 
 double secondsNow() {
     return static_cast<double>(SDL_GetPerformanceCounter()) /
@@ -51,6 +55,9 @@ class DesktopEvents {
     // True when the event may change what is shown.
     bool handle(const SDL_Event& event) {
         Director* director = Director::getInstance();
+        if (event.type != 0 && event.type == wakeEventType.load()) {
+            return true;
+        }
         switch (event.type) {
             case SDL_QUIT:
                 director->end();
@@ -236,6 +243,10 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         return 1;
     }
     DesktopEvents events(application, window, device->renderer());
+    if (wakeEventType.load() == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        wakeEventType.store(type != static_cast<Uint32>(-1) ? type : 0);
+    }
 
     bool dirty = true;
     bool wokeFromIdle = true;
@@ -278,6 +289,16 @@ int runDesktop(Application& application, const DesktopOptions& options) {
     TextInput::installBackend(nullptr);
     Engine::installBackend(nullptr);
     return 0;
+}
+
+void wakeDesktopLoop() {
+    const Uint32 type = wakeEventType.load();
+    if (type == 0) {
+        return;
+    }
+    SDL_Event event{};
+    event.type = type;
+    SDL_PushEvent(&event);
 }
 
 }  // namespace engine
