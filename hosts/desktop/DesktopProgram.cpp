@@ -63,6 +63,20 @@ void storeSettings(const DesktopProgramOptions& options) {
     }
 }
 
+// The settings store holds the online player's token, the key to the player's matches: no
+// other user of the machine may read it. (SQLite gives its journals the same permissions.)
+void keepToOwner(const std::filesystem::path& file) {
+    std::error_code error;
+    std::filesystem::permissions(file,
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::owner_write,
+                                 std::filesystem::perm_options::replace, error);
+    if (error && std::filesystem::exists(file)) {
+        engine::log("reversi: the settings file could not be kept to its owner: %s",
+                    error.message().c_str());
+    }
+}
+
 // What the game stands on for one run; taken down again in reverse order.
 class ProgramSetUp {
   public:
@@ -93,6 +107,9 @@ class ProgramSetUp {
         }
 
         if (options.server) {
+            if (!dataDir.empty()) {
+                keepToOwner(dataDir / engine::SqliteSettingsStore::fileName);
+            }
             std::string problem;
             if (auto address = ServerAddress::parse(*options.server, problem)) {
                 OnlinePlay::start(std::make_unique<BeastMatchTransport>(std::move(*address)),

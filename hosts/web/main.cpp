@@ -21,13 +21,16 @@
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/runtime/Backend.h"
+#include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
 #include "engine/runtime/ScriptRunner.h"
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
+#include "hosts/common/OnlinePlay.h"
 #include "hosts/web/DeferredPicturesCodec.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebLoop.h"
+#include "hosts/web/WebMatchTransport.h"
 #include "hosts/web/WebScriptSession.h"
 #include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
@@ -118,6 +121,11 @@ void setUpHost() {
         }));
     PlatformCalls::setStore(&engine::Engine::settings());
     MainMenu::connectToApplication();
+    // The site comes from the match server, so its origin is the server's address. Answers
+    // arrive between animation frames on this thread: a redraw request has the next frame
+    // hand them over.
+    OnlinePlay::start(std::make_unique<WebMatchTransport>(), engine::Engine::settings(),
+                      [] { engine::Director::getInstance()->requestRedraw(); });
     // A page opened from an invitation link ("/?invite=CODE") accepts it after the name step;
     // anything but a well-formed code is dropped there.
     OnlineMatchEvents::setPendingInvitation(pageText(reversi_page_invitation));

@@ -60,7 +60,10 @@ const char* reasonFor(const MatchTransport::Answer& answer) {
     if (code == "own_invitation") {
         return reasons::ownInvitation;
     }
-    if (answer.status == 429 || answer.status == 503) {
+    if (answer.status == 429) {
+        return reasons::rateLimited;
+    }
+    if (answer.status == 503) {
         return reasons::busy;
     }
     return reasons::failed;
@@ -199,7 +202,10 @@ void NetworkMatchService::init() {
     }
     started_ = true;
     if (token_.empty()) {
-        tell([](MatchServiceListener& listener) { listener.playerNeeded(); });
+        // A listener set later hears it from setListener.
+        if (listener_ != nullptr) {
+            tell([](MatchServiceListener& listener) { listener.playerNeeded(); });
+        }
         return;
     }
     connect();
@@ -618,7 +624,7 @@ void NetworkMatchService::onMoveAnswer(const QueuedMove& sent, const Answer& ans
             const std::string id = sent.matchId;
             tell([id](MatchServiceListener& l) { l.matchUpdated(id); });
             tell([](MatchServiceListener& l) {
-                l.requestFailed(MatchServiceReasons::moveRefused);
+                l.requestFailed(MatchServiceReasons::failed);
             });
             refreshMatchData(id.c_str());
         }
@@ -637,8 +643,18 @@ void NetworkMatchService::joinMatch() {
 }
 
 void NetworkMatchService::inviteByName(const std::string& displayName) {
-    callForMatch("POST", std::string(matchesPath) + "/invite",
-                 nlohmann::json{{"name", displayName}}.dump());
+    call("POST", std::string(matchesPath) + "/invite", nlohmann::json{{"name", displayName}}.dump(),
+         [this](const Answer& answer) {
+             if (answer.status == 404) {
+                 tell([](MatchServiceListener& l) {
+                     l.requestFailed(MatchServiceReasons::noSuchPlayer);
+                 });
+             } else if (!succeeded(answer)) {
+                 failRequest("the invitation", answer);
+             } else {
+                 takeMatchJson(answer.body);
+             }
+         });
 }
 
 void NetworkMatchService::createInvitationLink() {

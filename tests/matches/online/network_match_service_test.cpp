@@ -327,7 +327,7 @@ TEST_F(NetworkMatchServiceTest, TheServersBoardWinsOverAConflictingQueuedMove) {
     transport->answer("POST", movesOfM1, 409,
                       R"({"error":"move_conflict","message":"Another move has that number."})");
     pump();
-    EXPECT_TRUE(listener.has(std::string("requestFailed ") + MatchServiceReasons::moveRefused));
+    EXPECT_TRUE(listener.has(std::string("requestFailed ") + MatchServiceReasons::failed));
     EXPECT_EQ(service->getMatchData(nullptr), std::string());
     listener.take();
 
@@ -393,6 +393,52 @@ TEST_F(NetworkMatchServiceTest, TheLinkIsWholeAndCodesAreCheckedBeforeTheyGoInto
     service->acceptInvitationCode(" https://game.test/?invite=abcdefgh23&x=1 ");
     EXPECT_NE(transport->waiting("POST", "/api/v1/invitations/ABCDEFGH23/accept"), nullptr);
 }
+
+struct RefusedRequest {
+    const char* name;
+    void (*ask)(NetworkMatchService&);
+    const char* path;
+    int status;
+    const char* error;
+    const char* reason;
+};
+
+class RequestRefusedTest : public NetworkMatchServiceTest,
+                           public ::testing::WithParamInterface<RefusedRequest> {};
+
+TEST_P(RequestRefusedTest, TellsTheReasonTheStringTableHas) {
+    start();
+    GetParam().ask(*service);
+    const std::string body =
+        json{{"error", GetParam().error}, {"message", "A sentence."}}.dump();
+    ASSERT_TRUE(transport->answer("POST", GetParam().path, GetParam().status, body));
+    pump();
+    EXPECT_EQ(listener.take(),
+              std::vector<std::string>{std::string("requestFailed ") + GetParam().reason});
+    EXPECT_EQ(service->getMatchesCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, RequestRefusedTest,
+    ::testing::Values(
+        RefusedRequest{"InviteNobody", [](NetworkMatchService& s) { s.inviteByName("Zed"); },
+                       "/api/v1/matches/invite", 404, "not_found",
+                       MatchServiceReasons::noSuchPlayer},
+        RefusedRequest{"InviteOneself", [](NetworkMatchService& s) { s.inviteByName("Ann"); },
+                       "/api/v1/matches/invite", 409, "own_invitation",
+                       MatchServiceReasons::ownInvitation},
+        RefusedRequest{"UsedCode",
+                       [](NetworkMatchService& s) { s.acceptInvitationCode("ABCDEFGH23"); },
+                       "/api/v1/invitations/ABCDEFGH23/accept", 404, "not_found",
+                       MatchServiceReasons::badCode},
+        RefusedRequest{"TooMany", [](NetworkMatchService& s) { s.quickMatch(); },
+                       "/api/v1/matches/quick", 429, "rate_limited",
+                       MatchServiceReasons::rateLimited},
+        RefusedRequest{"Full", [](NetworkMatchService& s) { s.quickMatch(); },
+                       "/api/v1/matches/quick", 503, "busy", MatchServiceReasons::busy},
+        RefusedRequest{"NoServer", [](NetworkMatchService& s) { s.quickMatch(); },
+                       "/api/v1/matches/quick", 0, "", MatchServiceReasons::noConnection}),
+    [](const auto& param) { return std::string(param.param.name); });
 
 struct UnreadableUpdate {
     const char* name;
