@@ -146,6 +146,11 @@ bool JniHost::showFlurry() {
     return shown == JNI_TRUE;
 }
 
+bool JniHost::copyToClipboard(std::string_view /*text*/) {
+    engine::log("JniHost: the host activity has no clipboard call; the link is not copied");
+    return false;
+}
+
 JNIEnv* JniHost::environment() {
     void* env = nullptr;
     const jint state = vm_->GetEnv(&env, kJniVersion);

@@ -34,6 +34,9 @@ class JniHost : public HostBridge {
     void openURL(std::string_view url) override;
     // False when the call failed.
     bool showFlurry() override;
+    // The activity has no clipboard call yet: the game says the link could not be copied
+    // rather than pretend it was.
+    bool copyToClipboard(std::string_view text) override;
 
     // A Java text as UTF-8, every character kept; empty when it cannot be read.
     static std::string toUtf8(JNIEnv* env, jstring text);

@@ -203,16 +203,16 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            " [--frame-size WxH] [--lang en|ru] [--data-dir DIR] [--seed N]\n"
            "  " +
            std::string(name.size(), ' ') +
-           " [--server URL] [SETTINGS]\n"
+           " [--server URL] [--invite CODE] [SETTINGS]\n"
            "  " +
            name +
            " --headless [--frame-size WxH] [--lang en|ru] [--data-dir DIR]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            [--seed N] [--server URL] [--renderer software|gles2] [SETTINGS]\n"
+           "            [--seed N] [--server URL] [--invite CODE] [--renderer software|gles2]\n"
            "  " +
            std::string(name.size(), ' ') +
-           "            --script FILE|-\n"
+           "            [SETTINGS] --script FILE|-\n"
            "  " +
            name +
            " --help\n"
@@ -229,10 +229,10 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "  --seed N          repeatable coin flips of the computer (a whole number)\n"
            "  --server URL      play online matches through the match server at URL\n"
            "                    (http://HOST:PORT, or https://HOST with a trusted certificate)\n"
-           "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
-           "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
            "  --invite CODE     accept an invitation link's code (or the link itself) once you\n"
            "                    have a name for online matches\n"
+           "  --headless        run without a window, on a fixed 1/60 s frame clock\n"
+           "  --script FILE|-   commands of a headless run, from FILE or from standard input\n"
            "  --renderer software|gles2\n"
            "                    what draws a headless run's frames: SDL's software renderer\n"
            "                    (default) or OpenGL ES 2 on an off-screen EGL context\n"
@@ -257,7 +257,8 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "Script commands (one per line, points of the design resolution, origin bottom-left):\n"
            "  wait SECONDS, frames N, tap X Y, click X Y (down and up in one frame), down X Y,\n"
            "  move X Y, up X Y, cancel, key NAME (a key press by its SDL name: Right, Return,\n"
-           "  Escape, U), shot FILE.png, log, sounds, and for the game:\n"
+           "  Escape, U, Backspace), type TEXT (the rest of the line typed into the field that\n"
+           "  has the keyboard, UTF-8), shot FILE.png, log, sounds, and for the game:\n"
            "  cell N       tap the centre of board cell N (0..63, x * 8 + y) of the game scene\n"
            "  online WHAT  with --server: register NAME, invite NAME, link, code CODE, quick,\n"
            "               accept ID, decline ID, open ID, quit ID, remove ID\n"
@@ -267,7 +268,8 @@ std::string DesktopProgramOptions::usage(std::string_view programName) {
            "lists,\n"
            "               turn flags, level, indicator, scores, lesson hint, panel buttons, last\n"
            "               move, status line, keyboard cursor), the\n"
-           "               open window (texts, button centres), what is stored and, online,\n"
-           "               the connection and the matches\n"
+           "               open window (texts, button centres, its text field and choices),\n"
+           "               the match page's tiles, the last text copied, what is stored and,\n"
+           "               online, the connection and the matches\n"
            "  # ...        a comment\n";
 }

@@ -6,12 +6,14 @@
 #include "hosts/common/WebAddress.h"
 
 std::unique_ptr<WebHost> WebHost::create(const std::filesystem::path& resourcesDir,
-                                         LanguageChoice::Language language, Open open) {
+                                         LanguageChoice::Language language, Open open,
+                                         Share share) {
     return std::make_unique<WebHost>(HostTexts::load(resourcesDir, language, "WebHost"),
-                                     std::move(open));
+                                     std::move(open), std::move(share));
 }
 
-WebHost::WebHost(HostTexts texts, Open open) : texts_(std::move(texts)), open_(std::move(open)) {}
+WebHost::WebHost(HostTexts texts, Open open, Share share)
+    : texts_(std::move(texts)), open_(std::move(open)), share_(std::move(share)) {}
 
 std::string WebHost::getLocalizationStr(std::string_view key) {
     return texts_.text(key);
@@ -33,4 +35,17 @@ void WebHost::openURL(std::string_view url) {
 bool WebHost::showFlurry() {
     engine::log("WebHost: showFlurry (no analytics in the browser)");
     return false;
+}
+
+bool WebHost::canShare() {
+    return share_.available && share_.open && share_.available();
+}
+
+void WebHost::share(std::string_view title, std::string_view url) {
+    // Only a link the page could open itself goes to the share sheet.
+    if (!canShare() || !WebAddress::isOpenable(url)) {
+        engine::log("WebHost: not sharing %s", WebAddress::printable(url).c_str());
+        return;
+    }
+    share_.open(std::string(title), std::string(url));
 }

@@ -18,10 +18,17 @@ class WebHost : public HostBridge {
     // Opens an address that has passed the check in a new tab (window.open with "noopener").
     using Open = std::function<void(const std::string& url)>;
 
-    static std::unique_ptr<WebHost> create(const std::filesystem::path& resourcesDir,
-                                           LanguageChoice::Language language, Open open);
+    // The page's share sheet: whether the browser has one, and opening it for a link.
+    struct Share {
+        std::function<bool()> available;
+        std::function<void(const std::string& title, const std::string& url)> open;
+    };
 
-    WebHost(HostTexts texts, Open open);
+    static std::unique_ptr<WebHost> create(const std::filesystem::path& resourcesDir,
+                                           LanguageChoice::Language language, Open open,
+                                           Share share = {});
+
+    WebHost(HostTexts texts, Open open, Share share = {});
 
     // A key that the table does not hold answers with the key itself; it is logged once.
     std::string getLocalizationStr(std::string_view key) override;
@@ -30,8 +37,11 @@ class WebHost : public HostBridge {
     void openURL(std::string_view url) override;
     // Writes a log line; there is no analytics service in the browser, so it answers false.
     bool showFlurry() override;
+    bool canShare() override;
+    void share(std::string_view title, std::string_view url) override;
 
   private:
     HostTexts texts_;
     Open open_;
+    Share share_;
 };

@@ -19,6 +19,7 @@
 #include "engine/backend/web/BrowserSettingsStore.h"
 #include "engine/backend/web/LocalStorage.h"
 #include "engine/backend/web/WebAudioBackend.h"
+#include "engine/backend/web/WebTextInput.h"
 #include "engine/base/Log.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PictureSets.h"
@@ -34,10 +35,14 @@
 #include "hosts/web/WebLoop.h"
 #include "hosts/web/WebMatchTransport.h"
 #include "hosts/web/WebScriptSession.h"
+#include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
 extern "C" {
 void reversi_page_language(char** language);
+void reversi_page_invitation(char** code);
+int reversi_page_can_share();
+void reversi_page_share(const char* title, const char* url);
 void reversi_page_open(const char* url);
 void reversi_page_console_error(const char* line);
 void reversi_page_ensure_file(const char* path);
@@ -59,6 +64,7 @@ constexpr int fallbackHeight = 1136;
 // Everything the page's game stands on; made once, lives as long as the page.
 struct WebGame {
     std::unique_ptr<engine::Backend> backend;
+    engine::WebTextInput textInput;
     engine::Gles2RenderDevice* device = nullptr;
     GameApplication application;
     std::unique_ptr<WebLoop> loop;
@@ -72,12 +78,12 @@ struct WebGame {
 
 std::unique_ptr<WebGame> game;
 
-std::string browserLanguage() {
+std::string pageText(void (*read)(char**)) {
     char* text = nullptr;
-    reversi_page_language(&text);
-    std::string language = text != nullptr ? text : "";
+    read(&text);
+    std::string value = text != nullptr ? text : "";
     std::free(text);
-    return language;
+    return value;
 }
 
 void canvasSize(int& width, int& height) {
@@ -107,8 +113,12 @@ bool makeWebGlContext() {
 void setUpHost() {
     engine::FileUtils::getInstance()->setSearchPaths({resourcesFolder});
     HostBridge::install(WebHost::create(resourcesFolder,
-                                        LanguageChoice::fromLanguageTag(browserLanguage()),
-                                        [](const std::string& url) { reversi_page_open(url.c_str()); }));
+                                        LanguageChoice::fromLanguageTag(pageText(reversi_page_language)),
+                                        [](const std::string& url) { reversi_page_open(url.c_str()); },
+                                        WebHost::Share{[] { return reversi_page_can_share() != 0; },
+                                                       [](const std::string& title, const std::string& url) {
+                                                           reversi_page_share(title.c_str(), url.c_str());
+                                                       }}));
     PlatformCalls::setLogSink([](const std::string& line) { engine::log("%s", line.c_str()); });
     engine::Engine::setSettingsStore(engine::BrowserSettingsStore::open(
         std::make_unique<engine::LocalStorage>(), [](const std::string& line) {
@@ -121,6 +131,9 @@ void setUpHost() {
     // hand them over.
     OnlinePlay::start(std::make_unique<WebMatchTransport>(), engine::Engine::settings(),
                       [] { engine::Director::getInstance()->requestRedraw(); });
+    // A page opened from an invitation link ("/?invite=CODE") accepts it after the name step;
+    // anything but a well-formed code is dropped there.
+    OnlineMatchEvents::setPendingInvitation(pageText(reversi_page_invitation));
 }
 
 bool launched = false;
@@ -231,6 +244,7 @@ int main() {
     backend->audio = std::make_unique<engine::WebAudioBackend>();
     game->backend = std::move(backend);
     engine::Engine::installBackend(game->backend.get());
+    engine::TextInput::installBackend(&game->textInput);
 
     game->loop = std::make_unique<WebLoop>(
         game->application,

@@ -20,6 +20,31 @@ mergeInto(LibraryManager.library, {
     reversiPage.copyOut(String(language), out);
   },
 
+  // The invitation code of a page opened from an invitation link ("/?invite=CODE"), or "".
+  reversi_page_invitation__deps: ['$reversiPage', 'malloc'],
+  reversi_page_invitation: function (out) {
+    var code = '';
+    try {
+      code = new URLSearchParams(window.location.search).get('invite') || '';
+    } catch (error) {
+      code = '';
+    }
+    reversiPage.copyOut(String(code), out);
+  },
+
+  // The system's share sheet for a link, where the browser has one (phones mostly).
+  reversi_page_can_share: function () {
+    return typeof navigator !== 'undefined' && typeof navigator.share === 'function' ? 1 : 0;
+  },
+  reversi_page_share: function (title, url) {
+    if (typeof navigator === 'undefined' || typeof navigator.share !== 'function') {
+      return;
+    }
+    navigator.share({title: UTF8ToString(title), url: UTF8ToString(url)}).catch(function () {
+      // The player closed the sheet.
+    });
+  },
+
   reversi_page_open: function (url) {
     // No opener: the new page cannot reach back into the game's page.
     window.open(UTF8ToString(url), '_blank', 'noopener,noreferrer');

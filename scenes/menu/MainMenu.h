@@ -301,6 +301,7 @@ class MainMenu : public engine::Layer {
     void forgetOnlineWindowParts();
     // The field under the body text, for a name.
     void showWindowField(const std::string& hint, const std::function<void(const std::string&)>& submit);
+    void styleFieldWindow();
     void submitName(const std::string& name);
     void submitInvitation(const std::string& name);
     void copyInvitationLink();

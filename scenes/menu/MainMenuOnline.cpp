@@ -246,11 +246,19 @@ void MainMenu::showWindowField(const std::string& hint,
     const engine::Size w = messageWindow_.window()->getContentSize();
     const bool classic = getCurrentSkin() == skin_classic;
     windowField_->setHint(hint);
-    windowField_->setPosition(w.width / 2, w.height / 2 - (classic ? 8 : 14));
+    windowField_->setPosition(w.width / 2, w.height / 2 - (classic ? 18 : 14));
     windowField_->setVisible(true);
     windowField_->onSubmit = submit;
     // The keyboard comes at once: a player who opened this window means to type.
     windowField_->focus();
+}
+
+void MainMenu::styleFieldWindow() {
+    // A line of text over the field, both between the title and the buttons.
+    styleMessageTexts(38, 44);
+    if (messageWindow_.text()) {
+        messageWindow_.text()->setChildFontSize(26);
+    }
 }
 
 void MainMenu::showNamePrompt(const std::string& problemKey) {
@@ -268,7 +276,7 @@ void MainMenu::showNamePrompt(const std::string& problemKey) {
     if (!messageWindow_.built()) {
         return;
     }
-    styleMessageTexts(70, 80);
+    styleFieldWindow();
     onlineWindow_ = OnlineWindow::name;
     if (windowField_) {
         windowField_->setText(typed);
@@ -284,6 +292,8 @@ void MainMenu::showNamePrompt(const std::string& problemKey) {
     }
     if (!reopen) {
         showWindow(messageWindow_.window(), 0);
+    } else {
+        messageWindow_.revealRefilled();
     }
 }
 
@@ -374,7 +384,7 @@ void MainMenu::showInviteByName(const std::string& problemKey) {
     if (!messageWindow_.built()) {
         return;
     }
-    styleMessageTexts(70, 80);
+    styleFieldWindow();
     onlineWindow_ = OnlineWindow::invite;
     if (windowField_) {
         windowField_->setText(typed);
@@ -391,6 +401,8 @@ void MainMenu::showInviteByName(const std::string& problemKey) {
     // From the choices the same window is refilled in place.
     if (!shown) {
         showWindow(messageWindow_.window(), 0);
+    } else {
+        messageWindow_.revealRefilled();
     }
 }
 
@@ -444,6 +456,8 @@ void MainMenu::showInvitationLink(const std::string& link) {
     }
     if (!shown) {
         showWindow(messageWindow_.window(), 0);
+    } else {
+        messageWindow_.revealRefilled();
     }
 }
 

@@ -365,6 +365,12 @@ void MessageWindow::close(TouchableSprite* window, engine::Node* dimmer) {
     }
 }
 
+void MessageWindow::revealRefilled() {
+    if (window_) {
+        fadeChildrenTo(window_.get(), 0.0f, 0.15f, 255);
+    }
+}
+
 void MessageWindow::quickClose(TouchableSprite* window, engine::Node* dimmer) {
     if (window == nullptr) {
         return;

@@ -72,6 +72,9 @@ class MessageWindow {
               bool classic);
     // Shrinks `window` away and clears the dimmer; the own window's buttons stop acting at once.
     void close(TouchableSprite* window, engine::Node* dimmer);
+    // The parts of the open window, refilled in place for the next step of a dialogue, come
+    // into view (a quick fade).
+    void revealRefilled();
     // Hides `window` and the dimmer at once, with no animation.
     void quickClose(TouchableSprite* window, engine::Node* dimmer);
 

@@ -16,7 +16,8 @@ TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     const auto parsed =
         parse({"--headless", "--frame-size", "720x1280", "--lang=ru", "--data-dir", "/tmp/r d",
                "--seed", "18446744073709551615", "--renderer", "gles2", "--pace", "fast",
-               "--sound=off", "--hints", "on", "--last-move-mark", "off", "--script", "-"});
+               "--sound=off", "--hints", "on", "--last-move-mark", "off",
+               "--invite=http://127.0.0.1:8080/?invite=k7qm2xw9pa", "--script", "-"});
     ASSERT_TRUE(parsed.ok()) << parsed.error;
     const DesktopProgramOptions& options = parsed.options;
     EXPECT_TRUE(options.headless);
@@ -32,6 +33,7 @@ TEST(ProgramOptions, ReadsEveryOptionOfAHeadlessRun) {
     EXPECT_EQ(options.moveHints, true);
     EXPECT_EQ(options.lastMoveMark, false);
     EXPECT_EQ(options.renderer, DesktopProgramOptions::Renderer::gles2);
+    EXPECT_EQ(options.invitation, "K7QM2XW9PA");
 }
 
 TEST(ProgramOptions, AWindowedRunNeedsNoOption) {
@@ -91,6 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
                     BadLine{{"--last-move-mark", "Off"}, "--last-move-mark"},
                     BadLine{{"--headless", "--renderer", "opengl", "--script", "-"}, "--renderer"},
                     BadLine{{"--renderer=gles2"}, "--renderer"},
+                    BadLine{{"--invite", "K7QM"}, "--invite"},
+                    BadLine{{"--invite", "/?invite=../../etc"}, "--invite"},
                     BadLine{{"--fullscreen"}, "--fullscreen"}, BadLine{{"game.txt"}, "game.txt"}),
     [](const testing::TestParamInfo<BadLine>& param) {
         // The case's words, letters and digits only: "frame_size_720x".

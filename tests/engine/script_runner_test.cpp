@@ -153,6 +153,32 @@ TEST_F(Script, KeyPressesReachTheListenersByNameBeforeAFrame) {
     EXPECT_EQ(dispatcher->keyboardListenerCount(), 0u);
 }
 
+// Typed text is the rest of the line as it stands, `#` and blanks included, and goes first to a
+// listener added ahead of the others (a field that takes the keyboard).
+TEST_F(Script, TypedTextReachesTheListenerAddedFirstWithEveryCharacter) {
+    EventDispatcher* dispatcher = Director::getInstance()->getEventDispatcher();
+    std::vector<std::string> field;
+    std::vector<std::string> others;
+    auto shortcuts = EventListenerKeyboard::create();
+    shortcuts->onTextInput = [&](const std::string& text) {
+        others.push_back(text);
+        return true;
+    };
+    auto typing = EventListenerKeyboard::create();
+    typing->onTextInput = [&](const std::string& text) {
+        field.push_back(text + " " + std::to_string(Director::getInstance()->getFrameCount()));
+        return true;
+    };
+    dispatcher->addKeyboardListener(shortcuts);
+    dispatcher->addKeyboardListener(typing, true);
+    EXPECT_EQ(run("type Ann #1  \r\ntype Ёжик\n"), 0) << err.str();
+    EXPECT_EQ(field, (std::vector<std::string>{"Ann #1   0", "Ёжик 1"}));
+    EXPECT_TRUE(others.empty());
+    EXPECT_EQ(run("type\n"), ScriptRunner::badLineStatus);
+    dispatcher->removeKeyboardListener(typing.get());
+    dispatcher->removeKeyboardListener(shortcuts.get());
+}
+
 TEST_F(Script, LogAndSoundsAnswerAsJsonSinceTheLastAsk) {
     log("first line");
     log("quote \" backslash \\ tab \t end");

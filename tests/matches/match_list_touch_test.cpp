@@ -144,7 +144,10 @@ TEST_F(MatchListTouchTest, TilesOffTheScreenAreCulledTakeNoTouchAndComeBackWhenS
     EXPECT_GT(lit, 10);
     EXPECT_TRUE(service_->calls.empty());
 
-    // Back at the top the first tiles come back as they were drawn, and take taps again.
+    // Back at the top the first tiles come back as they were drawn, and take taps again. (The
+    // finger pressed the live Menu control of the bottom panel too: its caption's pressed look
+    // passes first.)
+    advance(0.6);
     list().setPositionY(0.0f);
     step();
     EXPECT_FALSE(tile(1).isCulled());

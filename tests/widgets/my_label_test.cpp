@@ -12,7 +12,7 @@
 #include "engine/resources/FontMap.h"
 #include "engine/actions/FadeTo.h"
 #include "engine/actions/MoveBy.h"
-#include "tests/widgets/WidgetStage.h"
+#include "tests/widgets/FontStage.h"
 
 namespace {
 
@@ -43,31 +43,8 @@ TEST(MyLabelLines, CutAtEveryLineFeedWithoutAnEmptyLastLine) {
     }
 }
 
-// A running scene with the font map pointing at Inter, as the resources do.
-class MyLabelTest : public WidgetStage {
+class MyLabelTest : public FontStage {
   protected:
-    void SetUp() override {
-        WidgetStage::SetUp();
-        std::string pattern = (fs::temp_directory_path() / "reversi-label-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-        fs::create_directories(folder_ / "fonts");
-        fs::copy_file("/usr/share/fonts/opentype/inter/Inter-Regular.otf",
-                      folder_ / "fonts/Inter-Regular.otf");
-        searchPaths_ = engine::FileUtils::getInstance()->getSearchPaths();
-        engine::FileUtils::getInstance()->setSearchPaths({folder_.string()});
-        engine::FontMap::getInstance()->loadFromText(
-            "HelveticaNeue.ttf = fonts/Inter-Regular.otf\n", "test fonts.map");
-    }
-
-    void TearDown() override {
-        engine::FileUtils::getInstance()->setSearchPaths(searchPaths_);
-        engine::FontMap::getInstance()->reset();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
-        WidgetStage::TearDown();
-    }
-
     RefPtr<MyLabel> addLabel(const std::string& text, float size = 24, float spacing = -6) {
         RefPtr<MyLabel> label = MyLabel::createWithTTF(text, font, size, spacing);
         EXPECT_TRUE(label);
@@ -92,9 +69,6 @@ class MyLabelTest : public WidgetStage {
         }
     }
 
-  private:
-    fs::path folder_;
-    std::vector<std::string> searchPaths_;
 };
 
 TEST_F(MyLabelTest, OneCentredLabelPerLineGoingDown) {
