@@ -107,9 +107,18 @@ try {
   console.log("first start".padEnd(34) + mb(total("raw", firstRows)).padStart(12) +
               mb(total("gzip", firstRows)).padStart(12) + mb(total("brotli", firstRows)).padStart(12));
   console.log("whole site".padEnd(34) + mb(total("raw")).padStart(12) + mb(total("gzip")).padStart(12) + mb(total("brotli")).padStart(12));
+  // A phone of three pixels a CSS pixel shows the 2x pictures: it waits for the modern theme's
+  // and the shared ones of that set before its first frame; the classic ones come behind.
+  const phoneRows = sizes.filter((row) => first(row) ||
+                                 (row.name.startsWith("resources/2x/") && !row.name.includes("classic")));
+  console.log("first start, phone (2x pictures)".padEnd(34) + mb(total("raw", phoneRows)).padStart(12) +
+              mb(total("gzip", phoneRows)).padStart(12) + mb(total("brotli", phoneRows)).padStart(12));
   console.log(`compressed download of the first start (wasm, JavaScript, data, page): gzip ${mb(total("gzip", firstRows))} ` +
               `(${(total("gzip", firstRows) / goals.downloadBytes).toFixed(2)} of 4 MB), brotli ${mb(total("brotli", firstRows))}: ` +
               verdict(total("gzip", firstRows) < goals.downloadBytes));
+  console.log(`the same with the phone's 2x pictures it waits for: gzip ${mb(total("gzip", phoneRows))} ` +
+              `(${(total("gzip", phoneRows) / goals.downloadBytes).toFixed(2)} of 4 MB): ` +
+              verdict(total("gzip", phoneRows) < goals.downloadBytes));
 
   const times = await firstFrameTimes(site.url);
   const show = (list) => `median ${median(list).toFixed(0)} ms (${Math.min(...list).toFixed(0)}–${Math.max(...list).toFixed(0)})`;

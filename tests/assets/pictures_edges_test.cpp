@@ -11,8 +11,8 @@
 #include <array>
 #include <cmath>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,11 +21,11 @@
 #include "engine/nodes/Scene.h"
 #include "engine/nodes/Sprite.h"
 #include "engine/resources/FileUtils.h"
+#include "engine/resources/ImageCodec.h"
 #include "engine/resources/PictureSets.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
-#include "engine/resources/ImageCodec.h"
 #include "tests/engine/gles2/support/Gles2Sessions.h"
 #include "tools/atlas/Manifest.h"
 
@@ -79,8 +79,8 @@ class AtlasFrameEdges : public testing::TestWithParam<int> {
     void SetUp() override {
         engine::setLogEcho(false);
         std::string why;
-        session_ = enginetest::startSession(enginetest::FrameRenderer::gles2, kFrameSide,
-                                            kFrameSide, why);
+        session_ =
+            enginetest::startSession(enginetest::FrameRenderer::gles2, kFrameSide, kFrameSide, why);
         ASSERT_TRUE(session_) << why;
         engine::FileUtils::getInstance()->setSearchPaths({REVERSI_RESOURCES_DIR});
         engine::PictureSets::choose(static_cast<float>(GetParam()), 0);

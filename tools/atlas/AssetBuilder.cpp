@@ -71,8 +71,8 @@ bool AssetBuilder::buildSet(int scale, const std::string& directory, std::string
     return true;
 }
 
-bool AssetBuilder::buildAtlas(const std::string& plistName, int scale,
-                              const std::string& directory, std::string& error) const {
+bool AssetBuilder::buildAtlas(const std::string& plistName, int scale, const std::string& directory,
+                              std::string& error) const {
     const auto entries = manifest_.entriesFor(plistName);
     std::vector<Surface> pictures;
     std::vector<PixelRect> sizes;

@@ -21,8 +21,8 @@ bool fitsAlone(const PixelRect& size) {
            size.height + kBorder <= AtlasPacker::kMaxSide;
 }
 
-// Packs the pictures with their borders into a width x height texture; `packed` says which
-// went in (all of them, or as many as stb_rect_pack placed).
+// Places the pictures with their borders in a width x height texture, in the order given: each
+// rectangle's was_packed says whether it found room.
 std::vector<stbrp_rect> placeRects(const std::vector<PixelRect>& sizes, int width, int height) {
     std::vector<stbrp_rect> rects(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
@@ -109,8 +109,7 @@ std::optional<Packing> AtlasPacker::pack(const std::vector<PixelRect>& sizes) {
     return best;
 }
 
-std::optional<std::vector<PackedPage>> AtlasPacker::packPages(
-    const std::vector<PixelRect>& sizes) {
+std::optional<std::vector<PackedPage>> AtlasPacker::packPages(const std::vector<PixelRect>& sizes) {
     std::vector<std::size_t> left(sizes.size());
     for (std::size_t i = 0; i < sizes.size(); ++i) {
         if (!fitsAlone(sizes[i])) {
