@@ -75,13 +75,57 @@ class OnlineMatchTest : public testing::Test {
         return "";
     }
 
-    // The player registers and the updates socket is up.
+    static void tapAt(ProgramSession& session, const JsonValue& point) {
+        session.tap(static_cast<float>(point["x"].asNumber()),
+                    static_cast<float>(point["y"].asNumber()));
+    }
+
+    // The match page's tile of a match (null id: the new-game tile), or null.
+    static const JsonValue* tile(const JsonValue& state, const std::string* id) {
+        for (const JsonValue& shown : state["matches"].items()) {
+            if (id == nullptr ? shown["id"].isNull() : shown["id"].asString() == *id) {
+                return &shown;
+            }
+        }
+        return nullptr;
+    }
+
+    static JsonValue waitForWindow(ProgramSession& session, const std::string& kind) {
+        return waitFor(session, [&](const JsonValue& s) {
+            return s["window"]["open"].asBool() && s["window"]["kind"].asString() == kind;
+        });
+    }
+
+    // From the main page, as a player does: the Online entry opens the match page, whose
+    // first visit asks for a name; typed and confirmed, it registers, and the socket comes up.
     static bool registers(ProgramSession& session, const std::string& name) {
-        session.send("online register " + name);
+        const JsonValue menu = session.state();
+        tapAt(session, menu["menu"]["online"]);
+        if (waitForWindow(session, "name").isNull()) {
+            ADD_FAILURE() << "no name prompt";
+            return false;
+        }
+        session.send("type " + name);
+        session.send("key Return");
         return !waitFor(session, [&](const JsonValue& s) {
                     return s["online"]["player"].asString() == name &&
-                           s["online"]["connected"].asBool();
+                           s["online"]["connected"].asBool() && !s["window"]["open"].asBool();
                 }).isNull();
+    }
+
+    // The new-game tile, its first choice (invite by name), the opponent's name.
+    static void invites(ProgramSession& session, const std::string& name) {
+        const JsonValue page = waitFor(
+            session, [](const JsonValue& s) { return tile(s, nullptr) != nullptr; });
+        ASSERT_FALSE(page.isNull());
+        tapAt(session, *tile(page, nullptr));
+        const JsonValue choices = waitForWindow(session, "choices");
+        ASSERT_FALSE(choices.isNull());
+        ASSERT_EQ(choices["window"]["choices"].size(), 3u);
+        tapAt(session, choices["window"]["choices"][0]);
+        ASSERT_FALSE(waitForWindow(session, "invite").isNull());
+        session.send("type " + name);
+        session.send("key Return");
     }
 
     // One step of a player whose board shows the match: a move when the board takes one, the
@@ -114,29 +158,40 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
     ASSERT_TRUE(registers(*ann, "Ann")) << ann->errors();
     ASSERT_TRUE(registers(*bob, "Bob")) << bob->errors();
 
-    // Ann invites Bob by name; Bob sees the invitation and accepts it.
-    ann->send("online invite Bob");
+    // Ann invites Bob by name; Bob finds the invitation on his list and accepts it there.
+    invites(*ann, "Bob");
     const JsonValue invited =
         waitFor(*ann, [](const JsonValue& s) { return s["online"]["matches"].size() == 1; });
     ASSERT_FALSE(invited.isNull()) << ann->errors();
     const std::string id = invited["online"]["matches"][0]["id"].asString();
-    ASSERT_FALSE(waitFor(*bob, [&](const JsonValue& s) {
-                     const JsonValue* match = onlineMatch(s, id);
-                     return match != nullptr && (*match)["outcome"].asInt() == 7;
-                 }).isNull())
-        << bob->errors();
-    bob->send("online accept " + id);
+    const JsonValue invitation = waitFor(*bob, [&](const JsonValue& s) {
+        const JsonValue* match = onlineMatch(s, id);
+        return match != nullptr && (*match)["outcome"].asInt() == 7 && tile(s, &id) != nullptr;
+    });
+    ASSERT_FALSE(invitation.isNull()) << bob->errors();
+    tapAt(*bob, *tile(invitation, &id));
+    const JsonValue asked = waitFor(*bob, [](const JsonValue& s) {
+        return s["window"]["open"].asBool() && s["window"]["buttons"].size() == 2;
+    });
+    ASSERT_FALSE(asked.isNull());
+    EXPECT_EQ(asked["window"]["title"].asString(), "Invitation");
+    ASSERT_TRUE(bob->tapWindowButton(asked, 0));  // Accept
     ASSERT_FALSE(waitFor(*bob, [&](const JsonValue& s) {
                      const JsonValue* match = onlineMatch(s, id);
                      return match != nullptr && (*match)["outcome"].asInt() == 0;
                  }).isNull());
 
-    // Both open the match on their boards.
+    // Both open the match from its tile.
     for (ProgramSession* session : {ann.get(), bob.get()}) {
-        session->send("online open " + id);
+        const JsonValue page = waitFor(*session, [&](const JsonValue& s) {
+            return tile(s, &id) != nullptr && !s["window"]["open"].asBool();
+        });
+        ASSERT_FALSE(page.isNull());
+        tapAt(*session, *tile(page, &id));
         ASSERT_FALSE(
             waitFor(*session, [](const JsonValue& s) { return s["scene"].asString() == "game"; })
-                .isNull());
+                .isNull())
+            << session->errors();
     }
 
     std::set<std::string> annStatuses;
@@ -150,8 +205,9 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
     };
     JsonValue annState;
     JsonValue bobState;
-    // A whole game is at most 60 moves and a few passes; every round plays at least one.
-    for (int round = 0; round < 400; ++round) {
+    // A whole game is at most 60 moves and a few passes, each shown on both boards.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (std::chrono::steady_clock::now() < giveUp) {
         annState = ann->state();
         bobState = bob->state();
         annStatuses.insert(tileStatus(annState, id));
@@ -193,13 +249,14 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
         const bool bobPlayed = playOneStep(*bob, bobState);
         if (!annPlayed && !bobPlayed) {
             // Neither can act yet: the last move is on its way to the other program.
-            ann->wait(0.2);
-            bob->wait(0.2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ann->wait(0.3);
+            bob->wait(0.3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ASSERT_TRUE(crashed);
-    ASSERT_TRUE(ended(annState) && ended(bobState)) << ann->errors() << bob->errors();
+    ASSERT_TRUE(ended(annState) && ended(bobState))
+        << ann->ask("state") << "\n" << bob->ask("state") << "\n" << server_->log();
 
     // Both see the same finished game, from their own sides.
     const JsonValue& annMatch = *onlineMatch(annState, id);
