@@ -56,8 +56,9 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
     };
     JsonValue annState;
     JsonValue bobState;
-    // A whole game is at most 60 moves and a few passes; every round plays at least one.
-    for (int round = 0; round < 400; ++round) {
+    // A whole game is at most 60 moves and a few passes, each shown on both boards.
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(300);
+    while (std::chrono::steady_clock::now() < giveUp) {
         annState = ann->state();
         bobState = bob->state();
         annStatuses.insert(tileStatus(annState, id));
@@ -99,13 +100,14 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
         const bool bobPlayed = playOneStep(*bob, bobState);
         if (!annPlayed && !bobPlayed) {
             // Neither can act yet: the last move is on its way to the other program.
-            ann->wait(0.2);
-            bob->wait(0.2);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ann->wait(0.3);
+            bob->wait(0.3);
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
         }
     }
     ASSERT_TRUE(crashed);
-    ASSERT_TRUE(ended(annState) && ended(bobState)) << ann->errors() << bob->errors();
+    ASSERT_TRUE(ended(annState) && ended(bobState))
+        << ann->ask("state") << "\n" << bob->ask("state") << "\n" << server_->log();
 
     // Both see the same finished game, from their own sides.
     const JsonValue& annMatch = *onlineMatch(annState, id);

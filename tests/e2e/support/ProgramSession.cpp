@@ -35,7 +35,9 @@ ProgramSession::ProgramSession(const Options& options) {
     errorFile_ = options.dataDir / "program-errors.txt";
     int input[2];
     int output[2];
-    if (pipe(input) != 0 || pipe(output) != 0) {
+    // Not inherited by the programs started after this one (another session, a server):
+    // a copy of this end held elsewhere would keep the program from ever seeing its input end.
+    if (pipe2(input, O_CLOEXEC) != 0 || pipe2(output, O_CLOEXEC) != 0) {
         return;
     }
     posix_spawn_file_actions_t actions;
