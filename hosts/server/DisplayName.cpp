@@ -67,13 +67,14 @@ void appendUtf8(std::string& out, char32_t point) {
 // C0, DEL and C1 controls, and the invisible format characters that let two names look alike
 // or reorder the text around them (bidirectional marks, zero-width characters).
 bool isControl(char32_t point) {
-    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || (point >= 0x200B && point <= 0x200F) ||
-           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069) ||
-           point == 0xFEFF;
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) ||
+           (point >= 0x200B && point <= 0x200F) || (point >= 0x202A && point <= 0x202E) ||
+           (point >= 0x2066 && point <= 0x2069) || point == 0xFEFF;
 }
 
 bool isSpace(char32_t point) {
-    return point == U' ' || point == 0xA0 || point == 0x3000 || (point >= 0x2000 && point <= 0x200A);
+    return point == U' ' || point == 0xA0 || point == 0x3000 ||
+           (point >= 0x2000 && point <= 0x200A);
 }
 
 char32_t foldCase(char32_t p) {

@@ -11,12 +11,12 @@
 
 #include <array>
 #include <atomic>
-#include <optional>
 #include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -36,11 +36,11 @@ namespace {
 
 constexpr std::size_t bodyLimit = 16 * 1024;
 constexpr std::size_t headerLimit = 8 * 1024;
-constexpr auto idleTimeout = 30s;       // an HTTP connection between requests
-constexpr auto helloTimeout = 10s;      // an update socket before its hello
+constexpr auto idleTimeout = 30s;   // an HTTP connection between requests
+constexpr auto helloTimeout = 10s;  // an update socket before its hello
 constexpr auto pingInterval = 20s;
-constexpr auto silenceLimit = 60s;      // an update socket that sends nothing, not even pongs
-constexpr auto sweepInterval = 10min;   // matches past their time limit
+constexpr auto silenceLimit = 60s;     // an update socket that sends nothing, not even pongs
+constexpr auto sweepInterval = 10min;  // matches past their time limit
 constexpr std::size_t maxQueuedPushes = 1024;  // a client that reads slower is dropped
 constexpr std::string_view updatesPath = "/api/v1/updates";
 
@@ -63,7 +63,8 @@ asio::awaitable<Result> offload(asio::thread_pool& pool, std::function<Result()>
             } catch (...) {
                 outcome->first = std::current_exception();
             }
-            asio::post(home, [held, outcome] { (*held)(outcome->first, std::move(outcome->second)); });
+            asio::post(home,
+                       [held, outcome] { (*held)(outcome->first, std::move(outcome->second)); });
         });
     };
     return asio::async_initiate<decltype(asio::use_awaitable), void(std::exception_ptr, Result)>(
@@ -85,11 +86,12 @@ http::response<http::string_body> errorResponse(http::status status, std::string
     return response;
 }
 
-
 // A request the parser stopped for its size: the status and the sentence to answer with.
-std::optional<std::pair<http::status, std::string_view>> refusalFor(const beast::error_code& error) {
+std::optional<std::pair<http::status, std::string_view>> refusalFor(
+    const beast::error_code& error) {
     if (error == http::error::header_limit) {
-        return std::make_pair(http::status::request_header_fields_too_large, "The request headers are larger than 8 KiB.");
+        return std::make_pair(http::status::request_header_fields_too_large,
+                              "The request headers are larger than 8 KiB.");
     }
     if (error == http::error::body_limit) {
         return std::make_pair(http::status::payload_too_large, "The body is larger than 16 KiB.");
@@ -106,7 +108,8 @@ asio::awaitable<void> drain(beast::tcp_stream& stream) {
     std::array<char, 4096> scratch{};
     std::size_t total = 0;
     while (!error && total < 1024 * 1024) {
-        total += co_await stream.async_read_some(asio::buffer(scratch), asio::redirect_error(asio::use_awaitable, error));
+        total += co_await stream.async_read_some(asio::buffer(scratch),
+                                                 asio::redirect_error(asio::use_awaitable, error));
     }
 }
 
@@ -123,7 +126,8 @@ std::function<ApiResponse()> apiCall(MatchApi& api, http::request<http::string_b
     return [&api, call] { return api.handle(*call); };
 }
 
-http::response<http::string_body> httpResponse(const ApiResponse& result, unsigned version, bool keepAlive) {
+http::response<http::string_body> httpResponse(const ApiResponse& result, unsigned version,
+                                               bool keepAlive) {
     http::response<http::string_body> response{static_cast<http::status>(result.status), version};
     response.set(http::field::content_type, result.contentType);
     response.set(http::field::cache_control, "no-store");
@@ -187,8 +191,10 @@ struct HttpServer::Impl : std::enable_shared_from_this<HttpServer::Impl> {
     asio::awaitable<void> sweepLoop();
     asio::awaitable<void> serveHttp(tcp::socket socket);
     asio::awaitable<void> refuseBusy(tcp::socket socket);
-    asio::awaitable<void> serveUpdates(beast::tcp_stream stream, http::request<http::string_body> request);
-    asio::awaitable<void> answer(beast::tcp_stream& stream, http::request<http::string_body>& request,
+    asio::awaitable<void> serveUpdates(beast::tcp_stream stream,
+                                       http::request<http::string_body> request);
+    asio::awaitable<void> answer(beast::tcp_stream& stream,
+                                 http::request<http::string_body>& request,
                                  const std::string& address, beast::error_code& error);
 
     asio::io_context& io;
@@ -256,7 +262,8 @@ class UpdateSocket : public UpdateSubscriber, public std::enable_shared_from_thi
         writing_ = true;
         ws_.text(true);
         ws_.async_write(asio::buffer(queue_.front()),
-                        asio::bind_executor(strand_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+                        asio::bind_executor(strand_, [self = shared_from_this()](
+                                                         beast::error_code error, std::size_t) {
                             self->queue_.pop_front();
                             self->writing_ = false;
                             if (error) {
@@ -273,7 +280,9 @@ class UpdateSocket : public UpdateSubscriber, public std::enable_shared_from_thi
 
     void startClose() {
         keeper_.cancel();
-        ws_.async_close(closeCode_, asio::bind_executor(strand_, [self = shared_from_this()](beast::error_code) {}));
+        ws_.async_close(
+            closeCode_,
+            asio::bind_executor(strand_, [self = shared_from_this()](beast::error_code) {}));
     }
 
     asio::awaitable<void> keep();
@@ -297,7 +306,8 @@ class UpdateSocket : public UpdateSubscriber, public std::enable_shared_from_thi
 
     // The storage work of a hello: the player, the welcome and every match changed since the
     // client's seq. Empty for a message that is no well-formed hello.
-    std::function<std::vector<std::string>()> greetingJob(HttpServer::Impl& server, const std::string& text);
+    std::function<std::vector<std::string>()> greetingJob(HttpServer::Impl& server,
+                                                          const std::string& text);
 
     // Sends the welcome and the missed matches, then the pushes held meanwhile.
     void welcome(std::vector<std::string> greeting) {
@@ -352,17 +362,19 @@ asio::awaitable<void> UpdateSocket::keep() {
 }
 
 std::function<std::vector<std::string>()> UpdateSocket::greetingJob(HttpServer::Impl& server,
-                                                                 const std::string& text) {
+                                                                    const std::string& text) {
     std::string type;
     const nlohmann::json message = typedMessage(text, type);
-    const bool wellFormed = type == "hello" && message.contains("token") && message["token"].is_string() &&
+    const bool wellFormed = type == "hello" && message.contains("token") &&
+                            message["token"].is_string() &&
                             (!message.contains("since") || message["since"].is_number_integer());
     if (!wellFormed) {
         return {};
     }
     const std::string token = message["token"].get<std::string>();
-    const std::int64_t since =
-        message.contains("since") ? std::max<std::int64_t>(0, message["since"].get<std::int64_t>()) : 0;
+    const std::int64_t since = message.contains("since")
+                                   ? std::max<std::int64_t>(0, message["since"].get<std::int64_t>())
+                                   : 0;
     return [&server, token, since, self = shared_from_this()] {
         std::vector<std::string> messages;
         const auto player = server.api.playerForToken(token);
@@ -381,10 +393,12 @@ std::function<std::vector<std::string>()> UpdateSocket::greetingJob(HttpServer::
     };
 }
 
-asio::awaitable<void> UpdateSocket::run(HttpServer::Impl& server, http::request<http::string_body> request) {
+asio::awaitable<void> UpdateSocket::run(HttpServer::Impl& server,
+                                        http::request<http::string_body> request) {
     auto self = shared_from_this();
     beast::error_code error;
-    ws_.set_option(websocket::stream_base::timeout{helloTimeout, websocket::stream_base::none(), false});
+    ws_.set_option(
+        websocket::stream_base::timeout{helloTimeout, websocket::stream_base::none(), false});
     ws_.read_message_max(bodyLimit);
     co_await ws_.async_accept(request, asio::redirect_error(asio::use_awaitable, error));
     if (error) {
@@ -423,7 +437,8 @@ asio::awaitable<void> UpdateSocket::run(HttpServer::Impl& server, http::request<
         std::vector<std::string> greeting;
         if (job) {
             try {
-                greeting = co_await offload<std::vector<std::string>>(server.storePool, std::move(job));
+                greeting =
+                    co_await offload<std::vector<std::string>>(server.storePool, std::move(job));
             } catch (const std::exception& failure) {
                 server.log(std::string("update socket: ") + failure.what());
                 closeSoon(websocket::close_code::internal_error);
@@ -451,8 +466,10 @@ asio::awaitable<void> HttpServer::Impl::serveUpdates(beast::tcp_stream stream,
     co_await socket->run(*this, std::move(request));
 }
 
-asio::awaitable<void> HttpServer::Impl::answer(beast::tcp_stream& stream, http::request<http::string_body>& request,
-                                               const std::string& address, beast::error_code& error) {
+asio::awaitable<void> HttpServer::Impl::answer(beast::tcp_stream& stream,
+                                               http::request<http::string_body>& request,
+                                               const std::string& address,
+                                               beast::error_code& error) {
     const unsigned version = request.version();
     const bool keepAlive = request.keep_alive();
     const std::string target(request.target());
@@ -460,7 +477,8 @@ asio::awaitable<void> HttpServer::Impl::answer(beast::tcp_stream& stream, http::
         std::function<ApiResponse()> call = apiCall(api, request, address);
         const ApiResponse result = co_await offload<ApiResponse>(storePool, std::move(call));
         auto response = httpResponse(result, version, keepAlive);
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_write(stream, response,
+                                   asio::redirect_error(asio::use_awaitable, error));
         co_return;
     }
     const auto method = request.method();
@@ -468,18 +486,22 @@ asio::awaitable<void> HttpServer::Impl::answer(beast::tcp_stream& stream, http::
                           ? settings.webSite->find(target)
                           : std::nullopt;
     if (!file) {
-        auto response = errorResponse(http::status::not_found, "not_found", "There is no such path.", version);
+        auto response =
+            errorResponse(http::status::not_found, "not_found", "There is no such path.", version);
         response.keep_alive(keepAlive);
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_write(stream, response,
+                                   asio::redirect_error(asio::use_awaitable, error));
         co_return;
     }
     http::file_body::value_type body;
     body.open(file->path.c_str(), beast::file_mode::scan, error);
     if (error) {
         error = {};
-        auto response = errorResponse(http::status::not_found, "not_found", "There is no such path.", version);
+        auto response =
+            errorResponse(http::status::not_found, "not_found", "There is no such path.", version);
         response.keep_alive(keepAlive);
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_write(stream, response,
+                                   asio::redirect_error(asio::use_awaitable, error));
         co_return;
     }
     const auto size = body.size();
@@ -489,10 +511,12 @@ asio::awaitable<void> HttpServer::Impl::answer(beast::tcp_stream& stream, http::
         response.set("X-Content-Type-Options", "nosniff");
         response.content_length(size);
         response.keep_alive(keepAlive);
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_write(stream, response,
+                                   asio::redirect_error(asio::use_awaitable, error));
         co_return;
     }
-    http::response<http::file_body> response{std::piecewise_construct, std::make_tuple(std::move(body)),
+    http::response<http::file_body> response{std::piecewise_construct,
+                                             std::make_tuple(std::move(body)),
                                              std::make_tuple(http::status::ok, version)};
     response.set(http::field::content_type, file->contentType);
     response.set(http::field::cache_control, "no-cache");
@@ -534,7 +558,8 @@ asio::awaitable<void> HttpServer::Impl::serveHttp(tcp::socket socket) {
         http::request_parser<http::string_body> parser;
         parser.header_limit(headerLimit);
         parser.body_limit(bodyLimit);
-        co_await http::async_read_header(state->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+        co_await http::async_read_header(state->stream, buffer, parser,
+                                         asio::redirect_error(asio::use_awaitable, error));
         const auto refusal = refusalFor(error);
         if (!refusal && error) {
             break;
@@ -542,19 +567,22 @@ asio::awaitable<void> HttpServer::Impl::serveHttp(tcp::socket socket) {
         if (!refusal) {
             auto& header = parser.get();
             if (websocket::is_upgrade(header) &&
-                pathOf(std::string_view(header.target().data(), header.target().size())) == updatesPath) {
+                pathOf(std::string_view(header.target().data(), header.target().size())) ==
+                    updatesPath) {
                 // The update socket keeps its own timeouts.
                 state->stream.expires_never();
                 co_await serveUpdates(std::move(state->stream), parser.release());
                 co_return;
             }
             state->busy = true;
-            co_await http::async_read(state->stream, buffer, parser, asio::redirect_error(asio::use_awaitable, error));
+            co_await http::async_read(state->stream, buffer, parser,
+                                      asio::redirect_error(asio::use_awaitable, error));
         }
         if (const auto tooLarge = refusal ? refusal : refusalFor(error)) {
             state->busy = true;
             auto response = errorResponse(tooLarge->first, "too_large", tooLarge->second, 11);
-            co_await http::async_write(state->stream, response, asio::redirect_error(asio::use_awaitable, error));
+            co_await http::async_write(state->stream, response,
+                                       asio::redirect_error(asio::use_awaitable, error));
             co_await drain(state->stream);
             break;
         }
@@ -587,8 +615,8 @@ asio::awaitable<void> HttpServer::Impl::acceptLoop() {
     auto self = shared_from_this();
     while (!stopping) {
         beast::error_code error;
-        tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(io),
-                                                            asio::redirect_error(asio::use_awaitable, error));
+        tcp::socket socket = co_await acceptor.async_accept(
+            asio::make_strand(io), asio::redirect_error(asio::use_awaitable, error));
         if (error) {
             if (stopping || error == asio::error::operation_aborted) {
                 break;
@@ -617,7 +645,8 @@ asio::awaitable<void> HttpServer::Impl::sweepLoop() {
     auto self = shared_from_this();
     while (!stopping) {
         try {
-            const int expired = co_await offload<int>(storePool, [this] { return api.expireStaleMatches(); });
+            const int expired =
+                co_await offload<int>(storePool, [this] { return api.expireStaleMatches(); });
             if (expired > 0) {
                 log(std::to_string(expired) + " match(es) ended by the time limit");
             }

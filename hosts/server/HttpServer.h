@@ -18,8 +18,8 @@ class UpdateHub;
 
 struct HttpServerSettings {
     int maxConnections = 4096;
-    int storeThreads = 4;               // storage calls block: they run on their own threads
-    std::optional<StaticFiles> webSite; // the web version's files, when there are any
+    int storeThreads = 4;                // storage calls block: they run on their own threads
+    std::optional<StaticFiles> webSite;  // the web version's files, when there are any
 };
 
 // HTTP/1.1 and the update WebSocket on Boost.Beast: the API calls go to MatchApi on the
@@ -39,7 +39,7 @@ class HttpServer {
     // Binds and listens (port 0: a free port); returns the port. Throws std::system_error.
     unsigned short listen(const std::string& address, unsigned short port);
 
-    // Starts accepting, and the hourly sweep of matches past their time limit.
+    // Starts accepting, and the regular sweep of matches past their time limit.
     void start();
 
     // Stops accepting, lets the answers in flight finish and closes every socket; the

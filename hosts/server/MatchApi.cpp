@@ -79,7 +79,8 @@ json parseBody(const std::string& body, std::initializer_list<std::string_view> 
     }
     for (std::string_view name : required) {
         if (!parsed.contains(std::string(name))) {
-            throw Error(400, "missing_field", "The body lacks the member \"" + std::string(name) + "\".");
+            throw Error(400, "missing_field",
+                        "The body lacks the member \"" + std::string(name) + "\".");
         }
     }
     return parsed;
@@ -97,8 +98,9 @@ std::int64_t integerMember(const json& body, const char* name) {
     const json& value = body.at(name);
     if (value.is_number_unsigned()) {
         const auto unsignedValue = value.get<std::uint64_t>();
-        return unsignedValue > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX
-                                                                     : static_cast<std::int64_t>(unsignedValue);
+        return unsignedValue > static_cast<std::uint64_t>(INT64_MAX)
+                   ? INT64_MAX
+                   : static_cast<std::int64_t>(unsignedValue);
     }
     if (!value.is_number_integer()) {
         throw Error(400, "bad_json", std::string("\"") + name + "\" must be a whole number.");
@@ -117,8 +119,10 @@ std::int64_t sinceOf(std::string_view query) {
         }
         const std::string_view digits = pair.substr(6);
         std::int64_t since = 0;
-        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), since);
-        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() || since < 0) {
+        const auto [end, error] =
+            std::from_chars(digits.data(), digits.data() + digits.size(), since);
+        if (digits.empty() || error != std::errc() || end != digits.data() + digits.size() ||
+            since < 0) {
             throw Error(400, "bad_query", "\"since\" must be a whole number of at least 0.");
         }
         return since;
@@ -172,16 +176,19 @@ ApiResponse MatchApi::handle(const ApiRequest& request) {
     try {
         return route(request);
     } catch (const Error& error) {
-        ApiResponse answer = jsonAnswer(error.status, {{"error", error.code}, {"message", error.message}});
+        ApiResponse answer =
+            jsonAnswer(error.status, {{"error", error.code}, {"message", error.message}});
         answer.retryAfterSeconds = error.retryAfterSeconds;
         return answer;
     } catch (const StoreError& error) {
         log_(std::string("storage error: ") + error.what());
-        return jsonAnswer(503, {{"error", "unavailable"},
-                                {"message", "The server cannot reach its storage; nothing was changed."}});
+        return jsonAnswer(
+            503, {{"error", "unavailable"},
+                  {"message", "The server cannot reach its storage; nothing was changed."}});
     } catch (const std::exception& error) {
         log_(std::string("request failed: ") + error.what());
-        return jsonAnswer(500, {{"error", "internal"}, {"message", "The server failed; nothing was changed."}});
+        return jsonAnswer(
+            500, {{"error", "internal"}, {"message", "The server failed; nothing was changed."}});
     }
 }
 
@@ -229,8 +236,8 @@ ApiResponse MatchApi::route(const ApiRequest& request) {
         return jsonAnswer(426, {{"error", "upgrade_required"},
                                 {"message", "The updates come over a WebSocket."}});
     }
-    const bool known = is({"me"}) || is({"matches"}) || is({"matches", ""}) || is({"matches", "", ""}) ||
-                       is({"invitations", "", "accept"});
+    const bool known = is({"me"}) || is({"matches"}) || is({"matches", ""}) ||
+                       is({"matches", "", ""}) || is({"invitations", "", "accept"});
     if (!known) {
         throw Error(404, "not_found", "There is no such path.");
     }
@@ -582,7 +589,8 @@ ApiResponse MatchApi::rematch(const PlayerRow& caller, const std::string& id) {
     return ApiResponse{201, matchJson(match, caller.id), "application/json", 0};
 }
 
-ApiResponse MatchApi::move(const PlayerRow& caller, const std::string& id, const std::string& body) {
+ApiResponse MatchApi::move(const PlayerRow& caller, const std::string& id,
+                           const std::string& body) {
     const json parsed = parseBody(body, {"number", "move"}, {"number", "move"});
     const std::int64_t number = integerMember(parsed, "number");
     const std::int64_t byte = integerMember(parsed, "move");
@@ -606,9 +614,10 @@ ApiResponse MatchApi::move(const PlayerRow& caller, const std::string& id, const
             return matchEnded();
         }
         if (!isTurnOf(row, caller.id, now)) {
-            return Error(409, "not_your_turn", row.state == MatchState::invited && !isFirstPlayer(row, caller.id)
-                                                   ? "Accept the invitation first."
-                                                   : "It is your opponent's turn.");
+            return Error(409, "not_your_turn",
+                         row.state == MatchState::invited && !isFirstPlayer(row, caller.id)
+                             ? "Accept the invitation first."
+                             : "It is your opponent's turn.");
         }
         if (checkNextByte(row.record, static_cast<unsigned char>(byte)) != MoveCheck::legal) {
             return Error(409, "illegal_move", "The rules do not allow that move.");
@@ -628,10 +637,12 @@ ApiResponse MatchApi::move(const PlayerRow& caller, const std::string& id, const
 }
 
 std::string MatchApi::welcomeMessage(const PlayerRow& player) {
-    return json{{"type", "welcome"}, {"player", playerJson(player)}, {"seq", store_.currentSeq()}}.dump();
+    return json{{"type", "welcome"}, {"player", playerJson(player)}, {"seq", store_.currentSeq()}}
+        .dump();
 }
 
-std::vector<std::string> MatchApi::matchMessagesSince(const std::string& playerId, std::int64_t sinceSeq) {
+std::vector<std::string> MatchApi::matchMessagesSince(const std::string& playerId,
+                                                      std::int64_t sinceSeq) {
     std::vector<std::string> messages;
     for (const MatchRow& match : store_.matchesOf(playerId, sinceSeq)) {
         messages.push_back("{\"type\":\"match\",\"match\":" + matchJson(match, playerId) + "}");
@@ -647,9 +658,11 @@ UpdateHub::Reader MatchApi::hubReader() {
             if (!match) {
                 return pushes;
             }
-            for (const std::string* player : {&match->firstPlayer, &opponentOf(*match, match->firstPlayer)}) {
+            for (const std::string* player :
+                 {&match->firstPlayer, &opponentOf(*match, match->firstPlayer)}) {
                 if (!player->empty() && !isRemovedBy(*match, *player)) {
-                    pushes.push_back({*player, "{\"type\":\"match\",\"match\":" + matchJson(*match, *player) + "}"});
+                    pushes.push_back({*player, "{\"type\":\"match\",\"match\":" +
+                                                   matchJson(*match, *player) + "}"});
                 }
             }
         } catch (const std::exception& error) {

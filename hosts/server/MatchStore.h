@@ -11,9 +11,9 @@ namespace reversi::server {
 // A registered player. The token itself is never stored: only its SHA-256, as lowercase hex.
 struct PlayerRow {
     std::string id;
-    std::string name;       // the display name as given, trimmed
-    std::string nameKey;    // the name folded for the case-insensitive uniqueness
-    std::string tokenHash;  // hex of SHA-256(token)
+    std::string name;          // the display name as given, trimmed
+    std::string nameKey;       // the name folded for the case-insensitive uniqueness
+    std::string tokenHash;     // hex of SHA-256(token)
     std::int64_t created = 0;  // unix ms
 };
 
@@ -22,8 +22,8 @@ enum class MatchKind { invite, link, quick };
 
 // Where a match stands. Only waiting, invited and running matches take changes of play.
 enum class MatchState {
-    waiting,   // a quick or link match with no second player yet
-    invited,   // an invitation the invited player has not answered
+    waiting,  // a quick or link match with no second player yet
+    invited,  // an invitation the invited player has not answered
     running,
     finished,  // neither side can move, or one colour holds every disc, or the board is full
     quit,      // endedBy quit it
@@ -45,7 +45,7 @@ struct MatchRow {
     std::int64_t created = 0;   // unix ms
     std::int64_t updated = 0;   // unix ms
     bool firstRemoved = false;  // removed from the first player's list
-    bool secondRemoved = false; // removed from the second (or invited) player's list
+    bool secondRemoved = false;  // removed from the second (or invited) player's list
 
     friend bool operator==(const MatchRow&, const MatchRow&) = default;
 };

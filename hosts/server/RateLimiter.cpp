@@ -20,7 +20,8 @@ int RateLimiter::take(const std::string& key, std::int64_t nowMs) {
     }
     auto [found, added] = buckets_.try_emplace(key, Bucket{burst_, nowMs});
     Bucket& bucket = found->second;
-    const double elapsed = static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.lastMs)) / 1000.0;
+    const double elapsed =
+        static_cast<double>(std::max<std::int64_t>(0, nowMs - bucket.lastMs)) / 1000.0;
     bucket.tokens = std::min(burst_, bucket.tokens + elapsed * perSecond_);
     bucket.lastMs = std::max(bucket.lastMs, nowMs);
     if (bucket.tokens >= 1.0) {

@@ -11,8 +11,8 @@ template <class Number>
 std::optional<Number> numberOf(const std::string& text, Number lowest, Number highest) {
     Number value{};
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || error != std::errc() || end != text.data() + text.size() || value < lowest ||
-        value > highest) {
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() ||
+        value < lowest || value > highest) {
         return std::nullopt;
     }
     return value;
@@ -20,7 +20,8 @@ std::optional<Number> numberOf(const std::string& text, Number lowest, Number hi
 
 }  // namespace
 
-std::variant<ServerOptions, OptionsError> parseServerOptions(const std::vector<std::string>& arguments) {
+std::variant<ServerOptions, OptionsError> parseServerOptions(
+    const std::vector<std::string>& arguments) {
     ServerOptions options;
     bool dataDirGiven = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -60,7 +61,8 @@ std::variant<ServerOptions, OptionsError> parseServerOptions(const std::vector<s
         } else if (name == "--rate-limit") {
             const auto rate = numberOf<int>(value, 0, 1000000);
             if (!rate) {
-                return OptionsError{"--rate-limit takes requests per second per player (0: no limit)"};
+                return OptionsError{
+                    "--rate-limit takes requests per second per player (0: no limit)"};
             }
             options.requestsPerSecond = *rate;
         } else if (name == "--threads") {

@@ -13,7 +13,7 @@ struct ServerOptions {
     std::string bindAddress = "127.0.0.1";
     unsigned short port = 8080;  // 0: any free port (the listening line names it)
     std::filesystem::path dataDir;
-    std::string databaseUrl;                   // empty: SQLite in the data directory
+    std::string databaseUrl;                       // empty: SQLite in the data directory
     std::optional<std::filesystem::path> webRoot;  // none: the built web version, if any
     int maxConnections = 4096;
     double requestsPerSecond = 20;  // per player; 0 turns the limit off
@@ -31,6 +31,7 @@ struct OptionsError {
     std::string message;
     bool helpRequested = false;
 };
-std::variant<ServerOptions, OptionsError> parseServerOptions(const std::vector<std::string>& arguments);
+std::variant<ServerOptions, OptionsError> parseServerOptions(
+    const std::vector<std::string>& arguments);
 
 }  // namespace reversi::server

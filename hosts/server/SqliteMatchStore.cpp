@@ -99,7 +99,8 @@ class SqliteMatchStore::Statement {
     std::string text(int column) const {
         const auto* bytes = static_cast<const char*>(sqlite3_column_blob(statement_, column));
         const int size = sqlite3_column_bytes(statement_, column);
-        return bytes != nullptr ? std::string(bytes, static_cast<std::size_t>(size)) : std::string();
+        return bytes != nullptr ? std::string(bytes, static_cast<std::size_t>(size))
+                                : std::string();
     }
     std::int64_t integer(int column) const { return sqlite3_column_int64(statement_, column); }
 
@@ -132,22 +133,29 @@ SqliteMatchStore::SqliteMatchStore(const std::filesystem::path& dataDir) {
         execute("PRAGMA synchronous=FULL");
         migrate();
     } catch (...) {
-        sqlite3_close(db_);
-        db_ = nullptr;
+        closeDatabase();
         throw;
     }
 }
 
 SqliteMatchStore::~SqliteMatchStore() {
+    closeDatabase();
+}
+
+void SqliteMatchStore::closeDatabase() {
+    // A connection with statements still prepared would stay open.
     for (auto& [sql, prepared] : prepared_) {
         sqlite3_finalize(prepared);
     }
+    prepared_.clear();
     sqlite3_close(db_);
+    db_ = nullptr;
 }
 
 void SqliteMatchStore::fail(const std::string& what) const {
     const char* detail = db_ != nullptr ? sqlite3_errmsg(db_) : "";
-    throw StoreError("matches.sqlite: " + what + (detail[0] != '\0' ? std::string(" (") + detail + ")" : ""));
+    throw StoreError("matches.sqlite: " + what +
+                     (detail[0] != '\0' ? std::string(" (") + detail + ")" : ""));
 }
 
 SqliteMatchStore::Statement SqliteMatchStore::statement(const char* sql) {
@@ -225,7 +233,10 @@ std::optional<PlayerRow> SqliteMatchStore::createPlayer(const PlayerRow& player)
     Statement insert = statement(
         "INSERT INTO players (id, name, name_key, token_hash, created) VALUES (?, ?, ?, ?, ?)"
         " ON CONFLICT (name_key) DO NOTHING");
-    insert.bind(1, player.id).bind(2, player.name).bind(3, player.nameKey).bind(4, player.tokenHash);
+    insert.bind(1, player.id)
+        .bind(2, player.name)
+        .bind(3, player.nameKey)
+        .bind(4, player.tokenHash);
     insert.bind(5, player.created);
     insert.run();
     if (sqlite3_changes(db_) == 0) {
@@ -236,19 +247,21 @@ std::optional<PlayerRow> SqliteMatchStore::createPlayer(const PlayerRow& player)
 
 std::optional<PlayerRow> SqliteMatchStore::playerByTokenHash(const std::string& tokenHash) {
     std::lock_guard lock(mutex_);
-    return onePlayer("SELECT id, name, name_key, token_hash, created FROM players WHERE token_hash = ?",
-                     tokenHash);
+    return onePlayer(
+        "SELECT id, name, name_key, token_hash, created FROM players WHERE token_hash = ?",
+        tokenHash);
 }
 
 std::optional<PlayerRow> SqliteMatchStore::playerById(const std::string& id) {
     std::lock_guard lock(mutex_);
-    return onePlayer("SELECT id, name, name_key, token_hash, created FROM players WHERE id = ?", id);
+    return onePlayer("SELECT id, name, name_key, token_hash, created FROM players WHERE id = ?",
+                     id);
 }
 
 std::optional<PlayerRow> SqliteMatchStore::playerByNameKey(const std::string& nameKey) {
     std::lock_guard lock(mutex_);
-    return onePlayer("SELECT id, name, name_key, token_hash, created FROM players WHERE name_key = ?",
-                     nameKey);
+    return onePlayer(
+        "SELECT id, name, name_key, token_hash, created FROM players WHERE name_key = ?", nameKey);
 }
 
 std::optional<MatchRow> SqliteMatchStore::oneMatch(Statement& query) {
@@ -279,7 +292,8 @@ std::optional<MatchRow> SqliteMatchStore::oneMatch(Statement& query) {
 }
 
 std::int64_t SqliteMatchStore::nextSeq() {
-    Statement raise = statement("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value");
+    Statement raise =
+        statement("UPDATE counters SET value = value + 1 WHERE name = 'seq' RETURNING value");
     if (!raise.step()) {
         fail("the seq counter is missing");
     }
@@ -324,13 +338,15 @@ MatchRow SqliteMatchStore::createMatch(const MatchRow& match) {
 
 std::optional<MatchRow> SqliteMatchStore::matchById(const std::string& id) {
     std::lock_guard lock(mutex_);
-    static const std::string sql = std::string("SELECT ") + matchColumns + " FROM matches WHERE id = ?";
+    static const std::string sql =
+        std::string("SELECT ") + matchColumns + " FROM matches WHERE id = ?";
     Statement query = statement(sql.c_str());
     query.bind(1, id);
     return oneMatch(query);
 }
 
-std::vector<MatchRow> SqliteMatchStore::matchesOf(const std::string& playerId, std::int64_t sinceSeq) {
+std::vector<MatchRow> SqliteMatchStore::matchesOf(const std::string& playerId,
+                                                  std::int64_t sinceSeq) {
     std::lock_guard lock(mutex_);
     static const std::string sql =
         std::string("SELECT ") + matchColumns +
@@ -378,7 +394,8 @@ std::optional<MatchRow> SqliteMatchStore::changeInTransaction(
 
 std::optional<MatchRow> SqliteMatchStore::updateMatch(const std::string& id, const Change& change) {
     std::lock_guard lock(mutex_);
-    static const std::string sql = std::string("SELECT ") + matchColumns + " FROM matches WHERE id = ?";
+    static const std::string sql =
+        std::string("SELECT ") + matchColumns + " FROM matches WHERE id = ?";
     return changeInTransaction(
         [&] {
             Statement query = statement(sql.c_str());
@@ -402,8 +419,8 @@ std::optional<MatchRow> SqliteMatchStore::updateMatchByCode(const std::string& c
         change);
 }
 
-std::optional<MatchRow> SqliteMatchStore::updateOldestWaitingQuick(const std::string& excludedPlayerId,
-                                                                   const Change& change) {
+std::optional<MatchRow> SqliteMatchStore::updateOldestWaitingQuick(
+    const std::string& excludedPlayerId, const Change& change) {
     std::lock_guard lock(mutex_);
     static const std::string sql = std::string("SELECT ") + matchColumns +
                                    " FROM matches WHERE state = 'waiting' AND kind = 'quick'"

@@ -38,7 +38,8 @@ class SqliteMatchStore : public MatchStore {
     std::vector<MatchRow> matchesOf(const std::string& playerId, std::int64_t sinceSeq) override;
     std::int64_t currentSeq() override;
     std::optional<MatchRow> updateMatch(const std::string& id, const Change& change) override;
-    std::optional<MatchRow> updateMatchByCode(const std::string& code, const Change& change) override;
+    std::optional<MatchRow> updateMatchByCode(const std::string& code,
+                                              const Change& change) override;
     std::optional<MatchRow> updateOldestWaitingQuick(const std::string& excludedPlayerId,
                                                      const Change& change) override;
     std::vector<std::string> staleRunningMatches(std::int64_t cutoffMs, int limit) override;
@@ -49,12 +50,13 @@ class SqliteMatchStore : public MatchStore {
     Statement statement(const char* sql);
     void execute(const char* sql);
     void migrate();
+    void closeDatabase();
     std::optional<PlayerRow> onePlayer(const char* sql, const std::string& key);
     std::optional<MatchRow> oneMatch(Statement& query);
     std::int64_t nextSeq();
     void writeMatch(const MatchRow& match, bool insert);
-    std::optional<MatchRow> changeInTransaction(const std::function<std::optional<MatchRow>()>& find,
-                                                const Change& change);
+    std::optional<MatchRow> changeInTransaction(
+        const std::function<std::optional<MatchRow>()>& find, const Change& change);
     [[noreturn]] void fail(const std::string& what) const;
 
     std::mutex mutex_;

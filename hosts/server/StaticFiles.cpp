@@ -79,7 +79,8 @@ std::optional<StaticFiles::File> StaticFiles::find(std::string_view target) cons
     while (true) {
         const std::size_t slash = rest.find('/');
         const std::string_view segment = rest.substr(0, slash);
-        if (segment.empty() || segment.front() == '.' || segment.find('\\') != std::string_view::npos ||
+        if (segment.empty() || segment.front() == '.' ||
+            segment.find('\\') != std::string_view::npos ||
             segment.find('\0') != std::string_view::npos) {
             return std::nullopt;
         }

@@ -17,13 +17,15 @@ bool isPostgresUrl(const std::string& url) {
 Storage openStorage(const std::filesystem::path& dataDir, const std::string& databaseUrl,
                     UpdateHub& hub) {
     if (databaseUrl.empty()) {
-        return Storage{std::make_unique<SqliteMatchStore>(dataDir), std::make_unique<LocalMatchEvents>(hub)};
+        return Storage{std::make_unique<SqliteMatchStore>(dataDir),
+                       std::make_unique<LocalMatchEvents>(hub)};
     }
     if (!isPostgresUrl(databaseUrl)) {
         throw StoreError("--database takes a postgresql:// address");
     }
-    throw StoreError("this reversi-server is built without the PostgreSQL mode; leave out --database "
-                     "to keep the matches in SQLite in the data directory");
+    throw StoreError(
+        "this reversi-server is built without the PostgreSQL mode; leave out --database "
+        "to keep the matches in SQLite in the data directory");
 }
 
 }  // namespace reversi::server

@@ -9,7 +9,8 @@ void UpdateHub::setReader(Reader reader) {
     reader_ = std::move(reader);
 }
 
-void UpdateHub::subscribe(const std::string& playerId, const std::shared_ptr<UpdateSubscriber>& socket) {
+void UpdateHub::subscribe(const std::string& playerId,
+                          const std::shared_ptr<UpdateSubscriber>& socket) {
     std::lock_guard lock(mutex_);
     sockets_[playerId].push_back(socket);
 }
@@ -30,7 +31,8 @@ void UpdateHub::unsubscribe(const std::string& playerId, const UpdateSubscriber*
     }
 }
 
-std::vector<std::shared_ptr<UpdateSubscriber>> UpdateHub::socketsOf(const std::string& playerId) const {
+std::vector<std::shared_ptr<UpdateSubscriber>> UpdateHub::socketsOf(
+    const std::string& playerId) const {
     std::vector<std::shared_ptr<UpdateSubscriber>> held;
     std::lock_guard lock(mutex_);
     const auto found = sockets_.find(playerId);

@@ -34,7 +34,8 @@ std::optional<std::filesystem::path> builtWebSite() {
     if (error) {
         return std::nullopt;
     }
-    const auto site = program.parent_path().parent_path().parent_path().parent_path() / "build-web" / "site";
+    const auto site =
+        program.parent_path().parent_path().parent_path().parent_path() / "build-web" / "site";
     if (std::filesystem::is_regular_file(site / "index.html", error)) {
         return site;
     }
@@ -67,8 +68,8 @@ int run(const ServerOptions& options) {
     try {
         port = server.listen(options.bindAddress, options.port);
     } catch (const std::exception& error) {
-        logLine("reversi-server cannot listen on " + options.bindAddress + ":" + std::to_string(options.port) +
-                ": " + error.what());
+        logLine("reversi-server cannot listen on " + options.bindAddress + ":" +
+                std::to_string(options.port) + ": " + error.what());
         return 1;
     }
     std::atomic<bool> forced{false};
@@ -77,7 +78,8 @@ int run(const ServerOptions& options) {
         if (error) {
             return;
         }
-        logLine(std::string("reversi-server stopping on ") + (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
+        logLine(std::string("reversi-server stopping on ") +
+                (signal == SIGTERM ? "SIGTERM" : "SIGINT"));
         server.stop();
         // A client that never reads its answer must not hold the program up for ever.
         std::thread([&io, &forced] {
@@ -91,8 +93,10 @@ int run(const ServerOptions& options) {
     const std::string host = options.bindAddress.find(':') != std::string::npos
                                  ? "[" + options.bindAddress + "]"
                                  : options.bindAddress;
-    logLine(std::string("storage: ") + (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
-                                                                    : std::string("PostgreSQL")) +
+    // The database address is not logged: it may hold a password.
+    logLine(std::string("reversi-server started: ") +
+            (options.databaseUrl.empty() ? "SQLite in " + options.dataDir.string()
+                                         : std::string("PostgreSQL")) +
             (webRoot ? "; web version from " + webRoot->string() : "; no web version to serve"));
     std::cout << "reversi-server listening on http://" << host << ":" << port << std::endl;
 
@@ -117,6 +121,8 @@ int run(const ServerOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A client that goes away mid-answer is an error of that write, not the end of the server.
+    std::signal(SIGPIPE, SIG_IGN);
     const auto parsed = parseServerOptions(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<OptionsError>(&parsed)) {
         if (error->helpRequested) {

@@ -27,7 +27,8 @@ class TempDir {
                 c = '-';
             }
         }
-        path_ = std::filesystem::temp_directory_path() / ("reversi-server-test-" + name + "-" + std::to_string(::getpid()));
+        path_ = std::filesystem::temp_directory_path() /
+                ("reversi-server-test-" + name + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
     }
@@ -43,7 +44,9 @@ class TempDir {
 
 // What the API announced.
 struct RecordedEvents : MatchEvents {
-    void publish(const std::string& matchId, std::int64_t seq) override { published.push_back({matchId, seq}); }
+    void publish(const std::string& matchId, std::int64_t seq) override {
+        published.push_back({matchId, seq});
+    }
     std::vector<std::pair<std::string, std::int64_t>> published;
 };
 
@@ -60,20 +63,24 @@ class ApiFixture : public ::testing::Test {
 
     void SetUp() override {
         store = std::make_unique<SqliteMatchStore>(dir.path());
-        api = std::make_unique<MatchApi>(*store, events, [](const std::string&) {}, [this] { return now; }, limits_);
+        api = std::make_unique<MatchApi>(
+            *store, events, [](const std::string&) {}, [this] { return now; }, limits_);
     }
 
     Answer call(const std::string& method, const std::string& target, const std::string& token = "",
                 const std::string& body = "") {
-        ApiRequest request{method, target, token.empty() ? "" : "Bearer " + token, body, "127.0.0.1"};
+        ApiRequest request{method, target, token.empty() ? "" : "Bearer " + token, body,
+                           "127.0.0.1"};
         const ApiResponse response = api->handle(request);
-        Answer answer{response.status, nlohmann::json::parse(response.body, nullptr, false), response.retryAfterSeconds};
+        Answer answer{response.status, nlohmann::json::parse(response.body, nullptr, false),
+                      response.retryAfterSeconds};
         return answer;
     }
 
     // Registers a player and returns the token.
     std::string registerPlayer(const std::string& name) {
-        const Answer answer = call("POST", "/api/v1/players", "", nlohmann::json{{"name", name}}.dump());
+        const Answer answer =
+            call("POST", "/api/v1/players", "", nlohmann::json{{"name", name}}.dump());
         EXPECT_EQ(answer.status, 201) << answer.body;
         return answer.body["token"].get<std::string>();
     }
@@ -81,7 +88,8 @@ class ApiFixture : public ::testing::Test {
     // An invitation from one player to the other, accepted.
     std::string runningMatch(const std::string& creatorToken, const std::string& invitedToken,
                              const std::string& invitedName) {
-        const Answer invited = call("POST", "/api/v1/matches/invite", creatorToken, nlohmann::json{{"name", invitedName}}.dump());
+        const Answer invited = call("POST", "/api/v1/matches/invite", creatorToken,
+                                    nlohmann::json{{"name", invitedName}}.dump());
         EXPECT_EQ(invited.status, 201) << invited.body;
         const std::string id = invited.body["id"].get<std::string>();
         EXPECT_EQ(call("POST", "/api/v1/matches/" + id + "/accept", invitedToken).status, 200);
@@ -98,9 +106,10 @@ class ApiFixture : public ::testing::Test {
         std::string state = std::to_string(store->currentSeq());
         for (const auto& id : playerIds) {
             for (const auto& match : store->matchesOf(id, 0)) {
-                state += "|" + match.id + ":" + std::to_string(match.seq) + ":" + match.record + ":" +
-                         std::to_string(static_cast<int>(match.state)) + ":" + match.secondPlayer +
-                         (match.firstRemoved ? "r" : "") + (match.secondRemoved ? "R" : "");
+                state += "|" + match.id + ":" + std::to_string(match.seq) + ":" + match.record +
+                         ":" + std::to_string(static_cast<int>(match.state)) + ":" +
+                         match.secondPlayer + (match.firstRemoved ? "r" : "") +
+                         (match.secondRemoved ? "R" : "");
             }
         }
         return state;

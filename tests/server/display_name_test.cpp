@@ -27,9 +27,12 @@ const NameCase nameCases[] = {
     {"Plain", "Ann", "Ann"},
     {"TrimmedSpaces", "  Ann Lee \xC2\xA0", "Ann Lee"},
     {"Cyrillic", "\xD0\x90\xD0\xBD\xD1\x8F", "\xD0\x90\xD0\xBD\xD1\x8F"},
-    {"TwentyFourCodePoints", "\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF"
-                             "abcdefghijkl",
-     "\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF"
+    {"TwentyFourCodePoints",
+     "\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0"
+     "\xAF"
+     "abcdefghijkl",
+     "\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0\xAF\xD0"
+     "\xAF"
      "abcdefghijkl"},
     {"TwentyFiveCodePoints", "abcdefghijklmnopqrstuvwxy", nullptr},
     {"Empty", "", nullptr},
@@ -37,7 +40,10 @@ const NameCase nameCases[] = {
     {"Tab", "a\tb", nullptr},
     {"Newline", "Ann\n", nullptr},
     {"C1Control", "a\xC2\x85", nullptr},
-    {"RightToLeftOverride", "a\xE2\x80\xAE" "b", nullptr},
+    {"RightToLeftOverride",
+     "a\xE2\x80\xAE"
+     "b",
+     nullptr},
     {"ZeroWidthSpace", "a\xE2\x80\x8B", nullptr},
     {"TruncatedSequence", "Ann\xD0", nullptr},
     {"OverlongSlash", "\xC0\xAF", nullptr},
@@ -46,12 +52,15 @@ const NameCase nameCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DisplayName, DisplayNameTest, ::testing::ValuesIn(nameCases),
-                         [](const ::testing::TestParamInfo<NameCase>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<NameCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST(NameKeyTest, NamesThatDifferOnlyInCaseShareAKey) {
     EXPECT_EQ(nameKey("Ann"), nameKey("aNN"));
-    EXPECT_EQ(nameKey("\xD0\x90\xD0\xBD\xD1\x8F"), nameKey("\xD0\xB0\xD0\x9D\xD0\xAF"));  // Аня, аНЯ
-    EXPECT_EQ(nameKey("\xC3\x89mile"), nameKey("\xC3\xA9MILE"));                         // Émile
+    EXPECT_EQ(nameKey("\xD0\x90\xD0\xBD\xD1\x8F"),
+              nameKey("\xD0\xB0\xD0\x9D\xD0\xAF"));               // Аня, аНЯ
+    EXPECT_EQ(nameKey("\xC3\x89mile"), nameKey("\xC3\xA9MILE"));  // Émile
     EXPECT_NE(nameKey("Ann"), nameKey("Anne"));
     EXPECT_NE(nameKey("\xD0\x95"), nameKey("E")) << "a Cyrillic letter is not the Latin one";
 }

@@ -51,7 +51,9 @@ TEST_F(MatchApiTest, TwoPlayersPlayAWholeMatchAndTheServerDecidesTheResult) {
     const int annOutcome = board.blackCount() > board.whiteCount()   ? outcomeYouWon
                            : board.blackCount() < board.whiteCount() ? outcomeYouLost
                                                                      : outcomeDraw;
-    const int bobOutcome = annOutcome == outcomeYouWon ? outcomeYouLost : annOutcome == outcomeYouLost ? outcomeYouWon : outcomeDraw;
+    const int bobOutcome = annOutcome == outcomeYouWon    ? outcomeYouLost
+                           : annOutcome == outcomeYouLost ? outcomeYouWon
+                                                          : outcomeDraw;
     EXPECT_EQ(annView.body["outcome"], annOutcome);
     EXPECT_EQ(bobView.body["outcome"], bobOutcome);
     EXPECT_EQ(move(ann, id, record.size(), 0x09).body["error"], "match_ended");
@@ -65,7 +67,8 @@ TEST_F(MatchApiTest, EveryChangeIsAnnouncedWithARisingSeq) {
         EXPECT_EQ(events.published[i].first, id);
         EXPECT_GT(events.published[i].second, events.published[i - 1].second);
     }
-    EXPECT_EQ(call("GET", "/api/v1/matches/" + id, bob).body["seq"], events.published.back().second);
+    EXPECT_EQ(call("GET", "/api/v1/matches/" + id, bob).body["seq"],
+              events.published.back().second);
 }
 
 TEST_F(MatchApiTest, AReplayedMoveIsHarmlessAndAConflictingOneIsRefused) {
@@ -115,7 +118,8 @@ TEST_F(MatchApiTest, AnotherPlayersTokenCannotSeeOrChangeTheMatch) {
     }
     EXPECT_EQ(move(eve, id, 0, 0x54).status, 404);
     // The same answer as for a match that does not exist.
-    EXPECT_EQ(call("GET", "/api/v1/matches/0123", eve).body, call("GET", "/api/v1/matches/" + id, eve).body);
+    EXPECT_EQ(call("GET", "/api/v1/matches/0123", eve).body,
+              call("GET", "/api/v1/matches/" + id, eve).body);
     EXPECT_TRUE(call("GET", "/api/v1/matches", eve).body["matches"].empty());
     EXPECT_EQ(storedState({annId, bobId}), before);
 }
@@ -141,8 +145,8 @@ TEST_P(BadInputTest, IsAnsweredWithItsErrorAndChangesNothing) {
     if (const auto at = target.find("{id}"); at != std::string::npos) {
         target.replace(at, 4, id);
     }
-    const std::string token = std::string(input.token) == "ann"   ? ann
-                              : std::string(input.token) == "bob" ? bob
+    const std::string token = std::string(input.token) == "ann"    ? ann
+                              : std::string(input.token) == "bob"  ? bob
                               : std::string(input.token) == "none" ? ""
                                                                    : input.token;
     const std::string before = storedState({annId, bobId});
@@ -160,40 +164,63 @@ TEST_P(BadInputTest, IsAnsweredWithItsErrorAndChangesNothing) {
 const BadInput badInputs[] = {
     {"NotJson", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2,", 400, "bad_json"},
     {"NotAnObject", "POST", "/api/v1/matches/{id}/moves", "ann", "[2, 84]", 400, "bad_json"},
-    {"MoveAsText", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": \"84\"}", 400, "bad_json"},
-    {"UnknownField", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 67, \"result\": 2}", 400, "unknown_field"},
-    {"MissingMove", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2}", 400, "missing_field"},
-    {"NegativeNumber", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": -1, \"move\": 67}", 400, "bad_move"},
-    {"ByteAbove255", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 256}", 400, "bad_move"},
-    {"BodyOnABodilessCall", "POST", "/api/v1/matches/{id}/quit", "ann", "{\"really\": true}", 400, "unknown_field"},
+    {"MoveAsText", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": \"84\"}",
+     400, "bad_json"},
+    {"UnknownField", "POST", "/api/v1/matches/{id}/moves", "ann",
+     "{\"number\": 2, \"move\": 67, \"result\": 2}", 400, "unknown_field"},
+    {"MissingMove", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2}", 400,
+     "missing_field"},
+    {"NegativeNumber", "POST", "/api/v1/matches/{id}/moves", "ann",
+     "{\"number\": -1, \"move\": 67}", 400, "bad_move"},
+    {"ByteAbove255", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 256}",
+     400, "bad_move"},
+    {"BodyOnABodilessCall", "POST", "/api/v1/matches/{id}/quit", "ann", "{\"really\": true}", 400,
+     "unknown_field"},
     {"NoToken", "GET", "/api/v1/matches/{id}", "none", "", 401, "unauthorized"},
     {"MalformedToken", "GET", "/api/v1/matches/{id}", "abc", "", 401, "unauthorized"},
-    {"UnknownToken", "GET", "/api/v1/matches/{id}", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA", "", 401, "unauthorized"},
-    {"NotYourTurn", "POST", "/api/v1/matches/{id}/moves", "bob", "{\"number\": 2, \"move\": 67}", 409, "not_your_turn"},
-    {"IllegalCell", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 0}", 409, "illegal_move"},
-    {"PassWithAMoveLeft", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 9}", 409, "illegal_move"},
-    {"NoCellByte", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 255}", 409, "illegal_move"},
-    {"NumberBeyondTheNext", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 5, \"move\": 67}", 409, "out_of_sequence"},
-    {"UsedNumberOtherMove", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 0, \"move\": 69}", 409, "move_conflict"},
+    {"UnknownToken", "GET", "/api/v1/matches/{id}", "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA",
+     "", 401, "unauthorized"},
+    {"NotYourTurn", "POST", "/api/v1/matches/{id}/moves", "bob", "{\"number\": 2, \"move\": 67}",
+     409, "not_your_turn"},
+    {"IllegalCell", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 0}",
+     409, "illegal_move"},
+    {"PassWithAMoveLeft", "POST", "/api/v1/matches/{id}/moves", "ann",
+     "{\"number\": 2, \"move\": 9}", 409, "illegal_move"},
+    {"NoCellByte", "POST", "/api/v1/matches/{id}/moves", "ann", "{\"number\": 2, \"move\": 255}",
+     409, "illegal_move"},
+    {"NumberBeyondTheNext", "POST", "/api/v1/matches/{id}/moves", "ann",
+     "{\"number\": 5, \"move\": 67}", 409, "out_of_sequence"},
+    {"UsedNumberOtherMove", "POST", "/api/v1/matches/{id}/moves", "ann",
+     "{\"number\": 0, \"move\": 69}", 409, "move_conflict"},
     {"RemoveARunningMatch", "POST", "/api/v1/matches/{id}/remove", "ann", "", 409, "match_running"},
-    {"RematchARunningMatch", "POST", "/api/v1/matches/{id}/rematch", "ann", "", 409, "match_running"},
-    {"AcceptWithoutInvitation", "POST", "/api/v1/matches/{id}/accept", "bob", "", 409, "not_invited"},
-    {"DeclineWithoutInvitation", "POST", "/api/v1/matches/{id}/decline", "ann", "", 409, "not_invited"},
-    {"InviteYourself", "POST", "/api/v1/matches/invite", "ann", "{\"name\": \"ANN\"}", 409, "own_invitation"},
-    {"InviteNobody", "POST", "/api/v1/matches/invite", "ann", "{\"name\": \"Zed\"}", 404, "not_found"},
+    {"RematchARunningMatch", "POST", "/api/v1/matches/{id}/rematch", "ann", "", 409,
+     "match_running"},
+    {"AcceptWithoutInvitation", "POST", "/api/v1/matches/{id}/accept", "bob", "", 409,
+     "not_invited"},
+    {"DeclineWithoutInvitation", "POST", "/api/v1/matches/{id}/decline", "ann", "", 409,
+     "not_invited"},
+    {"InviteYourself", "POST", "/api/v1/matches/invite", "ann", "{\"name\": \"ANN\"}", 409,
+     "own_invitation"},
+    {"InviteNobody", "POST", "/api/v1/matches/invite", "ann", "{\"name\": \"Zed\"}", 404,
+     "not_found"},
     {"UnknownCode", "POST", "/api/v1/invitations/ABCDEFGHJK/accept", "bob", "", 404, "not_found"},
     {"NameTaken", "POST", "/api/v1/players", "none", "{\"name\": \" bob \"}", 409, "name_taken"},
     {"EmptyName", "POST", "/api/v1/players", "none", "{\"name\": \"   \"}", 400, "bad_name"},
-    {"NameTooLong", "POST", "/api/v1/players", "none", "{\"name\": \"abcdefghijklmnopqrstuvwxy\"}", 400, "bad_name"},
-    {"ControlInName", "POST", "/api/v1/players", "none", "{\"name\": \"a\\u0007b\"}", 400, "bad_name"},
-    {"InvalidUtf8Name", "POST", "/api/v1/players", "none", "{\"name\": \"\xC3\x28\"}", 400, "bad_json"},
+    {"NameTooLong", "POST", "/api/v1/players", "none", "{\"name\": \"abcdefghijklmnopqrstuvwxy\"}",
+     400, "bad_name"},
+    {"ControlInName", "POST", "/api/v1/players", "none", "{\"name\": \"a\\u0007b\"}", 400,
+     "bad_name"},
+    {"InvalidUtf8Name", "POST", "/api/v1/players", "none", "{\"name\": \"\xC3\x28\"}", 400,
+     "bad_json"},
     {"BadSince", "GET", "/api/v1/matches?since=x1", "ann", "", 400, "bad_query"},
     {"UnknownPath", "GET", "/api/v1/secrets", "ann", "", 404, "not_found"},
     {"WrongMethod", "GET", "/api/v1/matches/{id}/moves", "ann", "", 405, "method_not_allowed"},
 };
 
 INSTANTIATE_TEST_SUITE_P(MatchApi, BadInputTest, ::testing::ValuesIn(badInputs),
-                         [](const ::testing::TestParamInfo<BadInput>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<BadInput>& param) {
+                             return std::string(param.param.name);
+                         });
 
 TEST_F(MatchApiTest, InvitationsAreAcceptedOrDeclinedByTheInvitedPlayerOnly) {
     const Answer invitation = call("POST", "/api/v1/matches/invite", ann, R"({"name": "BOB"})");
@@ -210,7 +237,8 @@ TEST_F(MatchApiTest, InvitationsAreAcceptedOrDeclinedByTheInvitedPlayerOnly) {
     const Answer declined = call("POST", "/api/v1/matches/" + id + "/decline", bob);
     ASSERT_EQ(declined.status, 200);
     EXPECT_EQ(declined.body["outcome"], outcomeYouDeclined);
-    EXPECT_EQ(call("GET", "/api/v1/matches/" + id, ann).body["outcome"], outcomeYourInvitationDeclined);
+    EXPECT_EQ(call("GET", "/api/v1/matches/" + id, ann).body["outcome"],
+              outcomeYourInvitationDeclined);
     EXPECT_EQ(call("POST", "/api/v1/matches/" + id + "/accept", bob).body["error"], "match_ended");
 }
 
@@ -225,7 +253,8 @@ TEST_F(MatchApiTest, AnInvitationLinkPairsWhoeverAcceptsItsCodeOnce) {
     EXPECT_TRUE(link.body["match"]["opponent"].is_null());
     EXPECT_EQ(link.body["match"]["code"], code);
 
-    EXPECT_EQ(call("POST", "/api/v1/invitations/" + code + "/accept", ann).body["error"], "own_invitation");
+    EXPECT_EQ(call("POST", "/api/v1/invitations/" + code + "/accept", ann).body["error"],
+              "own_invitation");
     const Answer accepted = call("POST", "/api/v1/invitations/" + code + "/accept", bob);
     ASSERT_EQ(accepted.status, 200);
     EXPECT_EQ(accepted.body["opponent"]["name"], "Ann");
@@ -233,7 +262,8 @@ TEST_F(MatchApiTest, AnInvitationLinkPairsWhoeverAcceptsItsCodeOnce) {
     EXPECT_EQ(accepted.body["outcome"], outcomeRunning);
 
     const std::string eve = registerPlayer("Eve");
-    EXPECT_EQ(call("POST", "/api/v1/invitations/" + code + "/accept", eve).status, 404) << "a used code";
+    EXPECT_EQ(call("POST", "/api/v1/invitations/" + code + "/accept", eve).status, 404)
+        << "a used code";
 }
 
 TEST_F(MatchApiTest, QuickMatchPairsWithTheLongestWaitingOtherPlayer) {
@@ -264,14 +294,17 @@ TEST_F(MatchApiTest, QuitRemoveAndRematch) {
     const Answer removed = call("POST", "/api/v1/matches/" + id + "/remove", ann);
     ASSERT_EQ(removed.status, 200);
     EXPECT_TRUE(call("GET", "/api/v1/matches", ann).body["matches"].empty());
-    EXPECT_EQ(call("GET", "/api/v1/matches", bob).body["matches"].size(), 1u) << "still in Bob's list";
+    EXPECT_EQ(call("GET", "/api/v1/matches", bob).body["matches"].size(), 1u)
+        << "still in Bob's list";
 
     const Answer rematch = call("POST", "/api/v1/matches/" + id + "/rematch", bob);
     ASSERT_EQ(rematch.status, 201);
     EXPECT_NE(rematch.body["id"], id);
     EXPECT_TRUE(rematch.body["youMoveFirst"].get<bool>());
     EXPECT_EQ(rematch.body["opponent"]["name"], "Ann");
-    EXPECT_EQ(call("GET", "/api/v1/matches/" + std::string(rematch.body["id"]), ann).body["outcome"], outcomeInvited);
+    EXPECT_EQ(
+        call("GET", "/api/v1/matches/" + std::string(rematch.body["id"]), ann).body["outcome"],
+        outcomeInvited);
 }
 
 TEST_F(MatchApiTest, TheListGivesWhatChangedSinceASeqOldestFirst) {
@@ -286,9 +319,12 @@ TEST_F(MatchApiTest, TheListGivesWhatChangedSinceASeqOldestFirst) {
     ASSERT_EQ(changed.body["matches"].size(), 1u);
     EXPECT_EQ(changed.body["matches"][0]["id"], first);
     EXPECT_GT(changed.body["seq"].get<std::int64_t>(), seen);
-    EXPECT_TRUE(call("GET", "/api/v1/matches?since=" + std::to_string(changed.body["seq"].get<std::int64_t>()), ann)
-                    .body["matches"]
-                    .empty());
+    EXPECT_TRUE(
+        call("GET",
+             "/api/v1/matches?since=" + std::to_string(changed.body["seq"].get<std::int64_t>()),
+             ann)
+            .body["matches"]
+            .empty());
     (void)second;
 }
 
@@ -314,8 +350,9 @@ TEST_F(MatchApiTest, TheTokenIsStoredOnlyAsItsHash) {
     ASSERT_EQ(registered.status, 201);
     const std::string token = registered.body["token"];
     EXPECT_EQ(token.size(), 43u);
-    EXPECT_EQ(token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
-              std::string::npos);
+    EXPECT_EQ(
+        token.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_"),
+        std::string::npos);
     const auto stored = store->playerById(registered.body["player"]["id"]);
     ASSERT_TRUE(stored);
     EXPECT_EQ(stored->tokenHash.size(), 64u);
@@ -340,7 +377,8 @@ TEST_F(RateLimitedApiTest, APlayerBeyondTheBurstWaitsAsRetryAfterSays) {
         }
         ++answered;
     }
-    EXPECT_EQ(answered, 4) << "the burst; the registration counted against the address, not the player";
+    EXPECT_EQ(answered, 4)
+        << "the burst; the registration counted against the address, not the player";
     EXPECT_EQ(refused.body["error"], "rate_limited");
     EXPECT_GE(refused.retryAfter, 1);
     now += refused.retryAfter * 1000;

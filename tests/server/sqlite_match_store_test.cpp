@@ -12,8 +12,8 @@ PlayerRow player(const std::string& id, const std::string& key) {
     return PlayerRow{id, key, key, "hash-" + id, 1};
 }
 
-MatchRow match(const std::string& id, const std::string& first, const std::string& second, MatchState state,
-               std::int64_t created = 1) {
+MatchRow match(const std::string& id, const std::string& first, const std::string& second,
+               MatchState state, std::int64_t created = 1) {
     MatchRow row;
     row.id = id;
     row.kind = MatchKind::quick;
@@ -92,7 +92,9 @@ TEST_F(SqliteMatchStoreTest, QuickPairingTakesTheOldestWaitingMatchOfAnotherPlay
     });
     ASSERT_TRUE(paired);
     EXPECT_EQ(paired->id, "older");
-    EXPECT_EQ(store->updateOldestWaitingQuick("p1", [](MatchRow&) { return ChangeVerdict::leave; })->id, "newer");
+    EXPECT_EQ(
+        store->updateOldestWaitingQuick("p1", [](MatchRow&) { return ChangeVerdict::leave; })->id,
+        "newer");
 }
 
 TEST_F(SqliteMatchStoreTest, WhatWasCommittedIsThereAfterReopening) {
@@ -104,7 +106,9 @@ TEST_F(SqliteMatchStoreTest, WhatWasCommittedIsThereAfterReopening) {
     store.reset();
     store = std::make_unique<SqliteMatchStore>(dir.path());
     EXPECT_EQ(store->playerById("p1")->name, "ann");
-    EXPECT_EQ(store->updateMatchByCode("ABCDEFGHJK", [](MatchRow&) { return ChangeVerdict::leave; })->id, "a");
+    EXPECT_EQ(
+        store->updateMatchByCode("ABCDEFGHJK", [](MatchRow&) { return ChangeVerdict::leave; })->id,
+        "a");
     EXPECT_EQ(store->currentSeq(), 1);
 }
 
