@@ -85,5 +85,27 @@ INSTANTIATE_TEST_SUITE_P(Records, DamagedRecordTest,
                                                        std::string(records::nobodyCanMove).size()}),
                          [](const auto& testCase) { return std::string(testCase.param.name); });
 
+struct FinishedCase {
+    const char* name;
+    std::string record;
+    bool finished;
+};
+
+class FinishedRecordTest : public ::testing::TestWithParam<FinishedCase> {};
+
+TEST_P(FinishedRecordTest, IsOverExactlyWhenNoSideCanGoOn) {
+    EXPECT_EQ(isRecordFinished(GetParam().record), GetParam().finished);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, FinishedRecordTest,
+    ::testing::Values(FinishedCase{"Empty", "", false},
+                      FinishedCase{"OneMoveBeforeAWipeout", records::wipeoutWin, false},
+                      FinishedCase{"Wipeout", wipedOut, true},
+                      FinishedCase{"FullBoard", std::string(records::fullBoardLoss) + "\x77", true},
+                      FinishedCase{"APassIsDue", records::playerMustPass, false},
+                      FinishedCase{"NobodyCanMove", records::nobodyCanMove, true}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 }  // namespace
 }  // namespace reversi

@@ -10,9 +10,147 @@
 #include <string>
 #include <thread>
 
-#include "tests/e2e/online/OnlineMatchTest.h"
+#include "tests/e2e/support/JsonValue.h"
+#include "tests/e2e/support/MatchServerProcess.h"
+#include "tests/e2e/support/ProgramSession.h"
+#include "tests/e2e/support/TemporaryFolder.h"
 
 namespace {
+
+// Real processes answer in real time: every wait has a bound of its own.
+constexpr double connectSeconds = 30;
+
+class OnlineMatchTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        server_ = std::make_unique<MatchServerProcess>(REVERSI_SERVER_PROGRAM,
+                                                       serverData_.path() / "server");
+        ASSERT_TRUE(server_->start()) << server_->log();
+    }
+
+    std::unique_ptr<ProgramSession> player(const TemporaryFolder& folder, const char* seed) {
+        ProgramSession::Options options;
+        options.dataDir = folder.path();
+        options.seed = seed;
+        options.extraArguments = {"--server", server_->address()};
+        auto session = std::make_unique<ProgramSession>(options);
+        EXPECT_TRUE(session->started());
+        session->wait(1.6);  // the splash, then the menu
+        return session;
+    }
+
+    // Steps the program's frames until its state satisfies `ready`; null when it does not
+    // within `maxSeconds` of real time.
+    static JsonValue waitFor(ProgramSession& session,
+                             const std::function<bool(const JsonValue&)>& ready,
+                             double maxSeconds = connectSeconds) {
+        const auto end =
+            std::chrono::steady_clock::now() + std::chrono::duration<double>(maxSeconds);
+        while (std::chrono::steady_clock::now() < end) {
+            session.wait(0.1);
+            JsonValue state = session.state();
+            if (!state.isNull() && ready(state)) {
+                return state;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return JsonValue();
+    }
+
+    static const JsonValue* onlineMatch(const JsonValue& state, const std::string& id) {
+        for (const JsonValue& match : state["online"]["matches"].items()) {
+            if (match["id"].asString() == id) {
+                return &match;
+            }
+        }
+        return nullptr;
+    }
+
+    static std::string tileStatus(const JsonValue& state, const std::string& id) {
+        for (const JsonValue& tile : state["matches"].items()) {
+            if (tile["id"].asString() == id && !tile["status"].isNull()) {
+                return tile["status"].asString();
+            }
+        }
+        return "";
+    }
+
+    static void tapAt(ProgramSession& session, const JsonValue& point) {
+        session.tap(static_cast<float>(point["x"].asNumber()),
+                    static_cast<float>(point["y"].asNumber()));
+    }
+
+    // The match page's tile of a match (null id: the new-game tile), or null.
+    static const JsonValue* tile(const JsonValue& state, const std::string* id) {
+        for (const JsonValue& shown : state["matches"].items()) {
+            if (id == nullptr ? shown["id"].isNull() : shown["id"].asString() == *id) {
+                return &shown;
+            }
+        }
+        return nullptr;
+    }
+
+    static JsonValue waitForWindow(ProgramSession& session, const std::string& kind) {
+        return waitFor(session, [&](const JsonValue& s) {
+            return s["window"]["open"].asBool() && s["window"]["kind"].asString() == kind;
+        });
+    }
+
+    // From the main page, as a player does: the Online entry opens the match page, whose
+    // first visit asks for a name; typed and confirmed, it registers, and the socket comes up.
+    static bool registers(ProgramSession& session, const std::string& name) {
+        const JsonValue menu = session.state();
+        tapAt(session, menu["menu"]["online"]);
+        if (waitForWindow(session, "name").isNull()) {
+            ADD_FAILURE() << "no name prompt";
+            return false;
+        }
+        session.send("type " + name);
+        session.send("key Return");
+        return !waitFor(session, [&](const JsonValue& s) {
+                    return s["online"]["player"].asString() == name &&
+                           s["online"]["connected"].asBool() && !s["window"]["open"].asBool();
+                }).isNull();
+    }
+
+    // The new-game tile, its first choice (invite by name), the opponent's name.
+    static void invites(ProgramSession& session, const std::string& name) {
+        const JsonValue page = waitFor(
+            session, [](const JsonValue& s) { return tile(s, nullptr) != nullptr; });
+        ASSERT_FALSE(page.isNull());
+        tapAt(session, *tile(page, nullptr));
+        const JsonValue choices = waitForWindow(session, "choices");
+        ASSERT_FALSE(choices.isNull());
+        ASSERT_EQ(choices["window"]["choices"].size(), 3u);
+        tapAt(session, choices["window"]["choices"][0]);
+        ASSERT_FALSE(waitForWindow(session, "invite").isNull());
+        session.send("type " + name);
+        session.send("key Return");
+    }
+
+    // One step of a player whose board shows the match: a move when the board takes one, the
+    // window's button when one is open (the colour choice: black; a pass: OK). False when the
+    // player had nothing to do.
+    static bool playOneStep(ProgramSession& session, const JsonValue& state) {
+        if (state["window"]["open"].asBool()) {
+            const std::size_t buttons = state["window"]["buttons"].size();
+            return buttons > 0 && session.tapWindowButton(state, buttons > 1 ? 1 : 0);
+        }
+        const JsonValue& game = state["game"];
+        if (state["scene"].asString() != "game" || !game["inputEnabled"].asBool() ||
+            !game["yourTurn"].asBool() || game["moveInProgress"].asBool() ||
+            game["variantArr"].size() == 0) {
+            return false;
+        }
+        session.cell(game["variantArr"][0].asInt());
+        return true;
+    }
+
+    TemporaryFolder serverData_;
+    TemporaryFolder annData_;
+    TemporaryFolder bobData_;
+    std::unique_ptr<MatchServerProcess> server_;
+};
 
 TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerCrash) {
     std::unique_ptr<ProgramSession> ann = player(annData_, "7");
@@ -20,29 +158,40 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
     ASSERT_TRUE(registers(*ann, "Ann")) << ann->errors();
     ASSERT_TRUE(registers(*bob, "Bob")) << bob->errors();
 
-    // Ann invites Bob by name; Bob sees the invitation and accepts it.
-    ann->send("online invite Bob");
+    // Ann invites Bob by name; Bob finds the invitation on his list and accepts it there.
+    invites(*ann, "Bob");
     const JsonValue invited =
         waitFor(*ann, [](const JsonValue& s) { return s["online"]["matches"].size() == 1; });
     ASSERT_FALSE(invited.isNull()) << ann->errors();
     const std::string id = invited["online"]["matches"][0]["id"].asString();
-    ASSERT_FALSE(waitFor(*bob, [&](const JsonValue& s) {
-                     const JsonValue* match = onlineMatch(s, id);
-                     return match != nullptr && (*match)["outcome"].asInt() == 7;
-                 }).isNull())
-        << bob->errors();
-    bob->send("online accept " + id);
+    const JsonValue invitation = waitFor(*bob, [&](const JsonValue& s) {
+        const JsonValue* match = onlineMatch(s, id);
+        return match != nullptr && (*match)["outcome"].asInt() == 7 && tile(s, &id) != nullptr;
+    });
+    ASSERT_FALSE(invitation.isNull()) << bob->errors();
+    tapAt(*bob, *tile(invitation, &id));
+    const JsonValue asked = waitFor(*bob, [](const JsonValue& s) {
+        return s["window"]["open"].asBool() && s["window"]["buttons"].size() == 2;
+    });
+    ASSERT_FALSE(asked.isNull());
+    EXPECT_EQ(asked["window"]["title"].asString(), "Invitation");
+    ASSERT_TRUE(bob->tapWindowButton(asked, 0));  // Accept
     ASSERT_FALSE(waitFor(*bob, [&](const JsonValue& s) {
                      const JsonValue* match = onlineMatch(s, id);
                      return match != nullptr && (*match)["outcome"].asInt() == 0;
                  }).isNull());
 
-    // Both open the match on their boards.
+    // Both open the match from its tile.
     for (ProgramSession* session : {ann.get(), bob.get()}) {
-        session->send("online open " + id);
+        const JsonValue page = waitFor(*session, [&](const JsonValue& s) {
+            return tile(s, &id) != nullptr && !s["window"]["open"].asBool();
+        });
+        ASSERT_FALSE(page.isNull());
+        tapAt(*session, *tile(page, &id));
         ASSERT_FALSE(
             waitFor(*session, [](const JsonValue& s) { return s["scene"].asString() == "game"; })
-                .isNull());
+                .isNull())
+            << session->errors();
     }
 
     std::set<std::string> annStatuses;
