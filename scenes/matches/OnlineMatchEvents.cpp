@@ -10,6 +10,7 @@
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/GameCenter.h"
 #include "scenes/matches/InvitationCode.h"
+#include "scenes/matches/MatchServiceReasons.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -109,7 +110,7 @@ void OnlineMatchEvents::playerRegistered(const std::string& name) {
 
 void OnlineMatchEvents::registrationFailed(const std::string& reasonKey) {
     if (MainMenu* menu = menuOnMatchPage()) {
-        menu->showNamePrompt(reasonKey.empty() ? "REQUEST_FAILED" : reasonKey);
+        menu->showNamePrompt(reasonKey.empty() ? MatchServiceReasons::failed : reasonKey);
     }
 }
 
@@ -187,7 +188,8 @@ void OnlineMatchEvents::requestFailed(const std::string& reasonKey) {
         return;
     }
     // An invitation by name that found nobody is mended in its own window.
-    if (reasonKey == "PLAYER_NOT_FOUND" || reasonKey == "OWN_INVITATION") {
+    if (reasonKey == MatchServiceReasons::noSuchPlayer ||
+        reasonKey == MatchServiceReasons::ownInvitation) {
         menu->showInviteByName(reasonKey);
         return;
     }

@@ -7,6 +7,7 @@
 #include "engine/base/Log.h"
 #include "engine/nodes/LayerColor.h"
 #include "scenes/matches/GameCenter.h"
+#include "scenes/matches/MatchServiceReasons.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
 #include "scenes/menu/MenuWidgets.h"
@@ -29,14 +30,13 @@ constexpr std::size_t nameLimit = 24;
 constexpr float fieldWidth = 400;
 // How long a passing notice stays on the match page.
 constexpr float noticeSeconds = 3.0f;
-constexpr int noticeTag = 0x0D1;
 
 // A key the string tables do not know (an unexpected answer of the server) still says that
 // something went wrong, in the player's language.
 std::string reasonText(const std::string& key) {
     const std::string text = Localization::getString(key);
     if (key.empty() || text.empty() || text == key) {
-        return Localization::getString("REQUEST_FAILED");
+        return Localization::getString(MatchServiceReasons::failed);
     }
     return text;
 }
@@ -143,7 +143,6 @@ void MainMenu::showMatchNotice(const std::string& text, bool lasting) {
         matchNotice_->runAction(sequence({engine::steps::fadeIn(0.3f), delay(noticeSeconds),
                                           engine::steps::fadeOut(0.5f), hide()}));
     }
-    matchNotice_->setTag(noticeTag);
 }
 
 void MainMenu::showMatchProblem(const std::string& reasonKey) {
@@ -303,7 +302,7 @@ void MainMenu::submitName(const std::string& name) {
     }
     // The server trims the name too; one of blanks only is no name.
     if (name.find_first_not_of(' ') == std::string::npos) {
-        showNamePrompt("NAME_BAD");
+        showNamePrompt(MatchServiceReasons::badName);
         return;
     }
     playTapSound();
@@ -411,7 +410,7 @@ void MainMenu::submitInvitation(const std::string& name) {
         return;
     }
     if (name.find_first_not_of(' ') == std::string::npos) {
-        showInviteByName("PLAYER_NOT_FOUND");
+        showInviteByName(MatchServiceReasons::noSuchPlayer);
         return;
     }
     closeWindow(messageWindow_.window());

@@ -64,6 +64,28 @@ TEST(WebHost, OpensOnlyWebPagesInANewTabAndSaysWhatItRefuses) {
     EXPECT_TRUE(anyLineContains(lines, "not opening https://tallowbys.example/\\x0Aforged line"));
 }
 
+TEST(WebHost, SharesOnlyWebLinksAndOnlyWhereThePageHasASheet) {
+    std::vector<std::string> shared;
+    bool sheet = false;
+    WebHost host(HostTexts(StringTable::parse("UNDO = Undo\n", "test"), "WebHost"),
+                 [](const std::string&) {},
+                 WebHost::Share{[&sheet] { return sheet; },
+                                [&shared](const std::string& title, const std::string& url) {
+                                    shared.push_back(title + " " + url);
+                                }});
+    RecordedLog log;
+    EXPECT_FALSE(host.canShare());
+    host.share("Link", "https://reversi.example/?invite=K7QM2XW9PA");
+    sheet = true;
+    EXPECT_TRUE(host.canShare());
+    host.share("Link", "javascript:alert(1)");
+    host.share("Link", "https://reversi.example/?invite=K7QM2XW9PA");
+    EXPECT_EQ(shared, std::vector<std::string>{"Link https://reversi.example/?invite=K7QM2XW9PA"});
+    EXPECT_TRUE(anyLineContains(log.take(), "WebHost: not sharing javascript:alert(1)"));
+    // Without a sheet of the page's own there is none to share with.
+    EXPECT_FALSE(OpeningHost().host.canShare());
+}
+
 TEST(WebHost, AnswersTextsFromTheTableAndShowsAMissingKey) {
     OpeningHost web;
     RecordedLog log;
