@@ -175,7 +175,8 @@ void MainMenu::changeMenuLabels() {
             break;
         case menu_matches:
             if (titleLabel_) {
-                titleLabel_->setString(Localization::getString("MENU_BUTTON_3"));
+                // The third item starts the game against Profy now, so the page has a title of its own.
+                titleLabel_->setString(Localization::getString("MATCHES_TITLE"));
             }
             placeTitle(classic ? 90 : 100, classic ? 126 : 120);
             break;

@@ -177,8 +177,8 @@ constexpr LabelFit kLabels[] = {
     // Page titles: the theme page and the match list page.
     {"{EXTRAS_BUTTON_1}", kThin, 120, kScreen, 1},
     {"{EXTRAS_BUTTON_1}", kBold, 110, kScreen, 1},
-    {"{MENU_BUTTON_3}", kThin, 100, kScreen, 1},
-    {"{MENU_BUTTON_3}", kBold, 90, kScreen, 1},
+    {"{MATCHES_TITLE}", kThin, 100, kScreen, 1},
+    {"{MATCHES_TITLE}", kBold, 90, kScreen, 1},
     // Back control (on the big button in the classic theme) and the theme captions.
     {"{EXTRAS_BUTTON_5}", kBold, 48, kBigButton, 1},
     {"{CLASSIC_THEME}", kThin, 48, kWindowLine, 1},

@@ -128,7 +128,7 @@ TEST_P(OnlineEntryTest, GlobeSlidesTheMatchPageInAndMenuSlidesItBack) {
     const engine::Vec2 centre(320, 568);
     const float hh = menu().header()->getContentSize().height;
     const float ph = menu().bottomPanel()->getContentSize().height;
-    EXPECT_EQ(menu().titleLabel()->getString(), text("MENU_BUTTON_3"));
+    EXPECT_EQ(menu().titleLabel()->getString(), text("MATCHES_TITLE"));
     EXPECT_EQ(menu().header()->getPosition(),
               engine::Vec2(centre.x, centre.y + hh / 2 + (classic ? 274.0f : 318.0f)));
     EXPECT_EQ(menu().bottomPanel()->getPosition(),

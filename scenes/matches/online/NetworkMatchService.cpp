@@ -381,6 +381,13 @@ void NetworkMatchService::loadMatches() {
         for (const std::string& id : gone) {
             forget(id);
         }
+        // Every listed match is named, changed or not: a match list built after the launch's
+        // answers arrived has no tile yet for the matches that stayed the same.
+        for (const std::string& id : listed) {
+            if (entries_.contains(id)) {
+                tell([id](MatchServiceListener& l) { l.matchUpdated(id); });
+            }
+        }
         tell([](MatchServiceListener& l) { l.matchesLoaded(); });
     });
 }

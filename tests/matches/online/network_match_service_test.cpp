@@ -359,6 +359,27 @@ TEST_F(NetworkMatchServiceTest, AWinTheBoardDoesNotExplainIsTheOpponentQuitting)
     EXPECT_EQ(listener.take(), (std::vector<std::string>{"matchUpdated m1", "opponentQuit m1"}));
 }
 
+// The match page may be built after the launch's answers arrived: loading the list again names
+// every match it holds, changed or not, so that each gets its tile.
+TEST_F(NetworkMatchServiceTest, LoadingTheListAgainNamesEveryMatchItHolds) {
+    start();
+    transport->push(pushOf(match("m1", 7, "5453", true)));
+    pump();
+    listener.take();
+    const std::string list =
+        json{{"matches", json::array({match("m1", 7, "5453", true)})}, {"seq", 7}}.dump();
+    // The list the start asked for is long answered; only the page's own call is waiting.
+    while (transport->answer("GET", "/api/v1/matches?since=0", 200, list)) {
+    }
+    pump();
+    listener.take();
+    service->loadMatches();
+    ASSERT_TRUE(transport->answer("GET", "/api/v1/matches?since=0", 200, list));
+    pump();
+    pump();
+    EXPECT_EQ(listener.take(), (std::vector<std::string>{"matchUpdated m1", "matchesLoaded"}));
+}
+
 TEST_F(NetworkMatchServiceTest, RemovedMatchesStayRemoved) {
     start();
     transport->push(pushOf(match("m1", 5, "54", false, GameCenter::outcome_you_quit)));
