@@ -323,7 +323,6 @@ std::optional<MatchRow> PostgresMatchStore::changeLocked(const char* statement,
     return result;
 }
 
-
 std::optional<MatchRow> PostgresMatchStore::updateMatch(const std::string& id,
                                                         const Change& change) {
     return changeLocked("lock_match_by_id", id, change);
