@@ -474,20 +474,20 @@ ApiResponse MatchApi::acceptCode(const PlayerRow& caller, const std::string& cod
 
 ApiResponse MatchApi::quickMatch(const PlayerRow& caller) {
     const std::int64_t now = clock_();
-    auto match = store_.updateOldestWaitingQuick(caller.id, [&](MatchRow& row) {
-        if (row.state != MatchState::waiting || row.firstPlayer == caller.id) {
-            return ChangeVerdict::leave;
-        }
-        row.secondPlayer = caller.id;
-        row.state = MatchState::running;
-        row.updated = now;
-        return ChangeVerdict::write;
-    });
-    if (!match || match->secondPlayer != caller.id) {
-        match = store_.createMatch(newMatch(MatchKind::quick, MatchState::waiting, caller.id));
-    }
-    announce(*match);
-    return ApiResponse{201, matchJson(*match, caller.id), "application/json", 0};
+    const MatchRow match = store_.pairOrOpenQuickMatch(
+        caller.id,
+        [&](MatchRow& row) {
+            if (row.state != MatchState::waiting || row.firstPlayer == caller.id) {
+                return ChangeVerdict::leave;
+            }
+            row.secondPlayer = caller.id;
+            row.state = MatchState::running;
+            row.updated = now;
+            return ChangeVerdict::write;
+        },
+        newMatch(MatchKind::quick, MatchState::waiting, caller.id));
+    announce(match);
+    return ApiResponse{201, matchJson(match, caller.id), "application/json", 0};
 }
 
 MatchRow MatchApi::changeMatch(const PlayerRow& caller, const std::string& id,

@@ -102,11 +102,15 @@ class MatchStore {
     virtual std::optional<MatchRow> updateMatchByCode(const std::string& code,
                                                       const Change& change) = 0;
 
-    // The same on the longest-waiting quick match (state waiting) whose first player is not
-    // that player; nothing when there is none. A store for several servers skips rows another
-    // transaction holds, so that two pairings never take the same match.
-    virtual std::optional<MatchRow> updateOldestWaitingQuick(const std::string& excludedPlayerId,
-                                                             const Change& change) = 0;
+    // A quick match for that player in one transaction: the pairing change runs on the
+    // longest-waiting quick match (state waiting) whose first player is someone else, and when
+    // there is none, or the change leaves it, the opening match (made by the caller as for
+    // createMatch) is stored instead. Pairings, on this server or on another over the same
+    // database, take turns, so two newcomers never both open a waiting match. A waiting match
+    // another transaction holds (its creator moving in it) is passed over, not waited for.
+    // Returns the match as stored: the paired one or the opened one.
+    virtual MatchRow pairOrOpenQuickMatch(const std::string& playerId, const Change& pairing,
+                                          const MatchRow& opening) = 0;
 
     // Ids of running matches whose last change is older than the cutoff (unix ms), at most
     // limit of them, oldest first: candidates for the time limit.

@@ -11,9 +11,13 @@ namespace reversi::server {
 namespace {
 
 // Advisory lock keys of this program: one for the schema's creation by servers that start at
-// once, one that orders the commits of changes by their seq.
+// once, one that orders the commits of changes by their seq, one that lets quick pairings take
+// turns.
 constexpr long long kSchemaLock = 0x5245565300000001LL;
 constexpr long long kSeqOrderLock = 0x5245565300000002LL;
+// Held by a quick pairing from its search to its commit. Taken before the seq order lock, never
+// after it, so the two cannot deadlock.
+constexpr long long kQuickPairingLock = 0x5245565300000003LL;
 
 // Each entry brings the schema from the version before it to its own number.
 const char* const kMigrations[] = {
@@ -128,7 +132,9 @@ void prepare(pqxx::connection_base& connection) {
     connection.prepare("lock_match_by_code",
                        "SELECT " + columns + " FROM matches WHERE code = $1 AND code <> '' "
                        "FOR UPDATE");
-    // SKIP LOCKED: a pairing on another server holds its match; this one takes the next.
+    connection.prepare("quick_pairing_lock", "SELECT pg_advisory_xact_lock(" +
+                                                 std::to_string(kQuickPairingLock) + ")");
+    // SKIP LOCKED: a waiting match its creator is moving in is passed over, not waited for.
     connection.prepare("lock_oldest_waiting_quick",
                        "SELECT " + columns + " FROM matches WHERE state = 'waiting' AND "
                        "kind = 'quick' AND first_player <> $1 ORDER BY created, seq LIMIT 1 "
@@ -152,6 +158,25 @@ std::int64_t storeMatch(pqxx::work& work, const char* statement, const MatchRow&
         match.secondPlayer, match.invitedPlayer, match.code, pqxx::binarystring(match.record),
         match.endedBy, match.created, match.updated, match.firstRemoved, match.secondRemoved);
     return stored[0].as<std::int64_t>();
+}
+
+// Hands the first of the rows (locked by the query) to the change and stores it when the
+// change asks; nothing when there are no rows.
+std::optional<MatchRow> changeRow(pqxx::work& work, const pqxx::result& rows,
+                                  const MatchStore::Change& change, bool& written) {
+    written = false;
+    if (rows.empty()) {
+        return std::nullopt;
+    }
+    const MatchRow before = matchFrom(rows[0]);
+    MatchRow row = before;
+    if (change(row) != ChangeVerdict::write) {
+        return before;
+    }
+    row.id = before.id;  // the row written is the row locked
+    row.seq = storeMatch(work, "store_match", row);
+    written = true;
+    return row;
 }
 
 void migrate(pqxx::connection_base& connection) {
@@ -290,24 +315,10 @@ std::optional<MatchRow> PostgresMatchStore::changeLocked(const char* statement,
                                                          const Change& change) {
     std::optional<MatchRow> result;
     pool_.run([&](pqxx::connection_base& connection) {
-        result.reset();
         pqxx::work work(connection);
-        const pqxx::result rows = work.exec_prepared(statement, value);
-        if (rows.empty()) {
-            work.commit();
-            return;
-        }
-        const MatchRow before = matchFrom(rows[0]);
-        MatchRow row = before;
-        if (change(row) == ChangeVerdict::write) {
-            row.id = before.id;  // the row written is the row locked
-            row.seq = storeMatch(work, "store_match", row);
-            work.commit();
-            result = row;
-        } else {
-            work.commit();
-            result = before;
-        }
+        bool written = false;
+        result = changeRow(work, work.exec_prepared(statement, value), change, written);
+        work.commit();
     });
     return result;
 }
@@ -322,9 +333,27 @@ std::optional<MatchRow> PostgresMatchStore::updateMatchByCode(const std::string&
     return changeLocked("lock_match_by_code", code, change);
 }
 
-std::optional<MatchRow> PostgresMatchStore::updateOldestWaitingQuick(
-    const std::string& excludedPlayerId, const Change& change) {
-    return changeLocked("lock_oldest_waiting_quick", excludedPlayerId, change);
+MatchRow PostgresMatchStore::pairOrOpenQuickMatch(const std::string& playerId,
+                                                 const Change& pairing, const MatchRow& opening) {
+    MatchRow result;
+    pool_.run([&](pqxx::connection_base& connection) {
+        pqxx::work work(connection);
+        // Pairings take turns across all servers until commit, and each statement after the
+        // lock sees what the one before committed: so a newcomer finds the match another
+        // newcomer has just opened instead of opening a second one beside it.
+        work.exec_prepared("quick_pairing_lock");
+        bool paired = false;
+        const std::optional<MatchRow> found = changeRow(
+            work, work.exec_prepared("lock_oldest_waiting_quick", playerId), pairing, paired);
+        if (paired) {
+            result = *found;
+        } else {
+            result = opening;
+            result.seq = storeMatch(work, "insert_match", opening);
+        }
+        work.commit();
+    });
+    return result;
 }
 
 std::vector<std::string> PostgresMatchStore::staleRunningMatches(std::int64_t cutoffMs,

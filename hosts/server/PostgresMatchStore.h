@@ -38,8 +38,8 @@ class PostgresMatchStore : public MatchStore {
     std::optional<MatchRow> updateMatch(const std::string& id, const Change& change) override;
     std::optional<MatchRow> updateMatchByCode(const std::string& code,
                                               const Change& change) override;
-    std::optional<MatchRow> updateOldestWaitingQuick(const std::string& excludedPlayerId,
-                                                     const Change& change) override;
+    MatchRow pairOrOpenQuickMatch(const std::string& playerId, const Change& pairing,
+                                  const MatchRow& opening) override;
     std::vector<std::string> staleRunningMatches(std::int64_t cutoffMs, int limit) override;
 
   private:

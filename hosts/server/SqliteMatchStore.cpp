@@ -323,17 +323,7 @@ void SqliteMatchStore::writeMatch(const MatchRow& match, bool insert) {
 
 MatchRow SqliteMatchStore::createMatch(const MatchRow& match) {
     std::lock_guard lock(mutex_);
-    execute("BEGIN IMMEDIATE");
-    try {
-        MatchRow stored = match;
-        stored.seq = nextSeq();
-        writeMatch(stored, true);
-        execute("COMMIT");
-        return stored;
-    } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-        throw;
-    }
+    return *changeInTransaction([] { return std::optional<MatchRow>(); }, {}, match);
 }
 
 std::optional<MatchRow> SqliteMatchStore::matchById(const std::string& id) {
@@ -371,10 +361,14 @@ std::int64_t SqliteMatchStore::currentSeq() {
 }
 
 std::optional<MatchRow> SqliteMatchStore::changeInTransaction(
-    const std::function<std::optional<MatchRow>()>& find, const Change& change) {
+    const std::function<std::optional<MatchRow>()>& find, const Change& change,
+    const std::optional<MatchRow>& opening) {
+    // IMMEDIATE takes the file's write lock before the row is read, so that another program on
+    // the same file cannot read it in between and decide on what is about to change.
     execute("BEGIN IMMEDIATE");
     try {
         std::optional<MatchRow> row = find();
+        bool written = false;
         if (row) {
             MatchRow changed = *row;
             if (change(changed) == ChangeVerdict::write) {
@@ -382,7 +376,13 @@ std::optional<MatchRow> SqliteMatchStore::changeInTransaction(
                 changed.seq = nextSeq();
                 writeMatch(changed, false);
                 row = std::move(changed);
+                written = true;
             }
+        }
+        if (!written && opening) {
+            row = opening;
+            row->seq = nextSeq();
+            writeMatch(*row, true);
         }
         execute("COMMIT");
         return row;
@@ -419,19 +419,19 @@ std::optional<MatchRow> SqliteMatchStore::updateMatchByCode(const std::string& c
         change);
 }
 
-std::optional<MatchRow> SqliteMatchStore::updateOldestWaitingQuick(
-    const std::string& excludedPlayerId, const Change& change) {
+MatchRow SqliteMatchStore::pairOrOpenQuickMatch(const std::string& playerId,
+                                               const Change& pairing, const MatchRow& opening) {
     std::lock_guard lock(mutex_);
     static const std::string sql = std::string("SELECT ") + matchColumns +
                                    " FROM matches WHERE state = 'waiting' AND kind = 'quick'"
                                    " AND first_player <> ? ORDER BY created, seq LIMIT 1";
-    return changeInTransaction(
+    return *changeInTransaction(
         [&] {
             Statement query = statement(sql.c_str());
-            query.bind(1, excludedPlayerId);
+            query.bind(1, playerId);
             return oneMatch(query);
         },
-        change);
+        pairing, opening);
 }
 
 std::vector<std::string> SqliteMatchStore::staleRunningMatches(std::int64_t cutoffMs, int limit) {

@@ -40,8 +40,8 @@ class SqliteMatchStore : public MatchStore {
     std::optional<MatchRow> updateMatch(const std::string& id, const Change& change) override;
     std::optional<MatchRow> updateMatchByCode(const std::string& code,
                                               const Change& change) override;
-    std::optional<MatchRow> updateOldestWaitingQuick(const std::string& excludedPlayerId,
-                                                     const Change& change) override;
+    MatchRow pairOrOpenQuickMatch(const std::string& playerId, const Change& pairing,
+                                  const MatchRow& opening) override;
     std::vector<std::string> staleRunningMatches(std::int64_t cutoffMs, int limit) override;
 
   private:
@@ -55,8 +55,11 @@ class SqliteMatchStore : public MatchStore {
     std::optional<MatchRow> oneMatch(Statement& query);
     std::int64_t nextSeq();
     void writeMatch(const MatchRow& match, bool insert);
+    // Runs the change on the row found; when nothing is found, or the change leaves the row,
+    // stores the opening match instead where one is given.
     std::optional<MatchRow> changeInTransaction(
-        const std::function<std::optional<MatchRow>()>& find, const Change& change);
+        const std::function<std::optional<MatchRow>()>& find, const Change& change,
+        const std::optional<MatchRow>& opening = std::nullopt);
     [[noreturn]] void fail(const std::string& what) const;
 
     std::mutex mutex_;

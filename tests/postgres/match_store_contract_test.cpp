@@ -171,7 +171,7 @@ TYPED_TEST(MatchStoreContractTest, FindsLinkMatchesByTheirCodeOnly) {
     EXPECT_EQ(this->store_->matchById("plain")->secondPlayer, "");
 }
 
-TYPED_TEST(MatchStoreContractTest, PairsTheLongestWaitingQuickMatchOfAnotherPlayer) {
+TYPED_TEST(MatchStoreContractTest, PairsTheLongestWaitingQuickMatchOfAnotherPlayerOrOpensOne) {
     this->match("annsOwn", "p-ann", MatchKind::quick, MatchState::waiting, 100);
     this->match("link", "p-cid", MatchKind::link, MatchState::waiting, 150);
     this->match("newer", "p-bob", MatchKind::quick, MatchState::waiting, 300);
@@ -183,10 +183,29 @@ TYPED_TEST(MatchStoreContractTest, PairsTheLongestWaitingQuickMatchOfAnotherPlay
         row.state = MatchState::running;
         return ChangeVerdict::write;
     };
-    EXPECT_EQ(this->store_->updateOldestWaitingQuick("p-ann", pairWithAnn)->id, "older");
-    EXPECT_EQ(this->store_->updateOldestWaitingQuick("p-ann", pairWithAnn)->id, "newer");
-    EXPECT_FALSE(this->store_->updateOldestWaitingQuick("p-ann", pairWithAnn).has_value());
-    EXPECT_EQ(this->store_->updateOldestWaitingQuick("p-bob", pairWithAnn)->id, "annsOwn");
+    auto opening = [](const std::string& id, const std::string& first) {
+        MatchRow row;
+        row.id = id;
+        row.kind = MatchKind::quick;
+        row.state = MatchState::waiting;
+        row.firstPlayer = first;
+        row.created = 400;
+        row.updated = 400;
+        return row;
+    };
+    auto quick = [&](const std::string& player, const std::string& openingId) {
+        return this->store_->pairOrOpenQuickMatch(player, pairWithAnn, opening(openingId, player));
+    };
+    EXPECT_EQ(quick("p-ann", "unused1").id, "older");
+    EXPECT_EQ(quick("p-ann", "unused2").id, "newer");
+    const MatchRow opened = quick("p-ann", "annsSecond");
+    EXPECT_EQ(opened.state, MatchState::waiting);
+    EXPECT_EQ(opened.seq, this->store_->currentSeq());
+    EXPECT_EQ(this->store_->matchById("annsSecond"), opened);
+    EXPECT_EQ(quick("p-bob", "unused3").id, "annsOwn") << "the oldest of Ann's two";
+    for (const char* unused : {"unused1", "unused2", "unused3"}) {
+        EXPECT_FALSE(this->store_->matchById(unused).has_value()) << unused;
+    }
 }
 
 TYPED_TEST(MatchStoreContractTest, ListsRunningMatchesIdleSinceTheCutoffOldestFirst) {

@@ -16,26 +16,23 @@ using namespace reversi::server;
 
 using PostgresMatchStoreTest = MatchStoreFixture<PostgresStores>;
 
-// Two servers pairing at once: the second must not wait for the first's match, nor take it.
-TEST_F(PostgresMatchStoreTest, TwoServersPairingAtOnceTakeDifferentMatches) {
+// A pairing must neither wait for a creator moving in a waiting match nor take that match
+// from under the move: it takes the next waiting match.
+TEST_F(PostgresMatchStoreTest, APairingPassesOverAWaitingMatchItsCreatorIsMovingIn) {
     match("first", "p-cid", MatchKind::quick, MatchState::waiting, 100);
+    match("second", "p-dan", MatchKind::quick, MatchState::waiting, 200);
     PostgresMatchStore otherServer(stores_.address, 2);
 
     std::promise<void> otherDone;
     std::shared_future<void> otherFinished = otherDone.get_future().share();
-    std::optional<MatchRow> otherPairing;
-    std::thread holder;
-    std::optional<MatchRow> held;
     std::promise<void> holding;
-    holder = std::thread([&] {
-        held = store_->updateOldestWaitingQuick("p-ann", [&](MatchRow& row) {
-            row.secondPlayer = "p-ann";
-            row.state = MatchState::running;
+    std::thread mover([&] {
+        store_->updateMatch("first", [&](MatchRow& row) {
             holding.set_value();
             // Holds the row's lock until the other server has answered (or gives up, so that a
             // blocked other server fails the test instead of hanging it).
             otherFinished.wait_for(std::chrono::seconds(10));
-            return ChangeVerdict::write;
+            return append(row, 'a');
         });
     });
     holding.get_future().wait();
@@ -44,19 +41,24 @@ TEST_F(PostgresMatchStoreTest, TwoServersPairingAtOnceTakeDifferentMatches) {
         row.state = MatchState::running;
         return ChangeVerdict::write;
     };
+    MatchRow opening;
+    opening.id = "bobs";
+    opening.kind = MatchKind::quick;
+    opening.state = MatchState::waiting;
+    opening.firstPlayer = "p-bob";
     const auto started = std::chrono::steady_clock::now();
-    otherPairing = otherServer.updateOldestWaitingQuick("p-bob", pairWithBob);
+    const MatchRow paired = otherServer.pairOrOpenQuickMatch("p-bob", pairWithBob, opening);
     const bool blocked = std::chrono::steady_clock::now() - started > std::chrono::seconds(5);
     otherDone.set_value();
-    holder.join();
+    mover.join();
 
-    EXPECT_FALSE(blocked) << "the second pairing waited for the first one's lock";
-    EXPECT_FALSE(otherPairing.has_value());
-    ASSERT_TRUE(held.has_value());
-    EXPECT_EQ(store_->matchById("first")->secondPlayer, "p-ann");
-
-    match("second", "p-cid", MatchKind::quick, MatchState::waiting, 200);
-    EXPECT_EQ(otherServer.updateOldestWaitingQuick("p-bob", pairWithBob)->id, "second");
+    EXPECT_FALSE(blocked) << "the pairing waited for the move's lock";
+    EXPECT_EQ(paired.id, "second");
+    EXPECT_EQ(paired.secondPlayer, "p-bob");
+    const MatchRow first = *store_->matchById("first");
+    EXPECT_EQ(first.record, "a");
+    EXPECT_EQ(first.state, MatchState::waiting);
+    EXPECT_EQ(first.secondPlayer, "");
 }
 
 // Many servers' threads moving in one match at once: each sees the row as the one before it

@@ -6,6 +6,7 @@
 #include "tests/postgres/support/NextMove.h"
 #include "tests/postgres/support/PostgresForTests.h"
 #include "tests/server/ApiFixture.h"
+#include "tests/server/QuickMatchRush.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
@@ -58,7 +59,8 @@ class TwoServersTest : public ::testing::Test {
             const std::filesystem::path data = folder_ / ("server" + std::to_string(i));
             std::filesystem::create_directories(data);
             servers_[i] = std::make_unique<ServerProcess>(
-                std::vector<std::string>{"--data-dir", data.string(), "--database", database});
+                std::vector<std::string>{"--data-dir", data.string(), "--database", database,
+                                         "--rate-limit", "0"});
             ASSERT_NE(servers_[i]->port(), 0) << servers_[i]->log();
         }
     }
@@ -136,4 +138,11 @@ TEST_F(TwoServersTest, PlayersOnDifferentServersPlayAWholeMatchAndCatchUpOnEithe
     ASSERT_TRUE(missed.has_value());
     EXPECT_EQ((*missed)["match"]["id"], rematch.json()["id"]);
     EXPECT_EQ((*missed)["match"]["outcome"], 7);
+}
+
+// Newcomers on both servers asking at the same moment, when no one waits yet: the two servers
+// pair them with each other instead of each opening waiting matches side by side.
+TEST_F(TwoServersTest, NewcomersAskingBothServersForQuickMatchesAtOncePairUp) {
+    reversi::server::testing::expectQuickMatchRushPairsUp(
+        {servers_[0]->port(), servers_[1]->port()}, 16);
 }

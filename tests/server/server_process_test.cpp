@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "tests/server/ApiFixture.h"
+#include "tests/server/QuickMatchRush.h"
 #include "tests/server/ServerProcess.h"
 #include "tests/server/TestClient.h"
 
@@ -136,6 +137,17 @@ TEST_F(ServerProcessTest, EveryAcknowledgedMoveOutlivesAKillAndPlayGoesOn) {
               200);
     record = playOne(restarted.port(), id, record);
     EXPECT_EQ(httpRequest(restarted.port(), "GET", matchPath(id), bob).json()["moveCount"], 13);
+}
+
+// Newcomers asking at the same moment, when no one waits yet, must still pair with each other
+// instead of each opening a waiting match of their own; also when two programs share the data
+// folder, so that the pairing is kept apart by the database file, not by one program's threads.
+TEST_F(ServerProcessTest, NewcomersAskingForQuickMatchesAtOncePairUp) {
+    ServerProcess server(arguments({"--rate-limit", "0"}));
+    ServerProcess second(arguments({"--rate-limit", "0"}));
+    ASSERT_NE(server.port(), 0) << server.log();
+    ASSERT_NE(second.port(), 0) << second.log();
+    expectQuickMatchRushPairsUp({server.port(), second.port()}, 16);
 }
 
 TEST_F(ServerProcessTest, SigtermClosesTheSocketsAndEndsWithStatusZero) {

@@ -82,19 +82,22 @@ TEST_F(SqliteMatchStoreTest, APlayersListSkipsRemovedMatchesAndOlderSeqs) {
     EXPECT_EQ(ids("p1", 2), (std::vector<std::string>{"c"}));
 }
 
-TEST_F(SqliteMatchStoreTest, QuickPairingTakesTheOldestWaitingMatchOfAnotherPlayer) {
-    store->createMatch(match("own", "p1", "", MatchState::waiting, 1));
-    store->createMatch(match("newer", "p3", "", MatchState::waiting, 3));
-    store->createMatch(match("older", "p2", "", MatchState::waiting, 2));
-    const auto paired = store->updateOldestWaitingQuick("p1", [](MatchRow& row) {
-        row.state = MatchState::running;
-        return ChangeVerdict::write;
-    });
-    ASSERT_TRUE(paired);
-    EXPECT_EQ(paired->id, "older");
-    EXPECT_EQ(
-        store->updateOldestWaitingQuick("p1", [](MatchRow&) { return ChangeVerdict::leave; })->id,
-        "newer");
+TEST_F(SqliteMatchStoreTest, AQuickPairingThatLeavesTheWaitingMatchOpensItsOwn) {
+    const MatchRow waiting = store->createMatch(match("older", "p2", "", MatchState::waiting, 2));
+    MatchRow seen;
+    const MatchRow opened = store->pairOrOpenQuickMatch(
+        "p1",
+        [&](MatchRow& row) {
+            seen = row;
+            row.state = MatchState::running;  // changed, yet left: nothing of it may be stored
+            return ChangeVerdict::leave;
+        },
+        match("own", "p1", "", MatchState::waiting, 3));
+    EXPECT_EQ(seen, waiting);
+    EXPECT_EQ(opened.id, "own");
+    EXPECT_EQ(opened.seq, 2);
+    EXPECT_EQ(store->matchById("older"), waiting);
+    EXPECT_EQ(store->matchById("own"), opened);
 }
 
 TEST_F(SqliteMatchStoreTest, WhatWasCommittedIsThereAfterReopening) {
