@@ -12,17 +12,12 @@ using reversi::server::PlayerRow;
 
 namespace {
 
-struct StoreNames {
-    template <typename Stores>
-    static std::string GetName(int) {
-        return Stores::name;
-    }
-};
-
 template <typename Stores>
 using MatchStoreContractTest = MatchStoreFixture<Stores>;
 using Stores = ::testing::Types<SqliteStores, PostgresStores>;
-TYPED_TEST_SUITE(MatchStoreContractTest, Stores, StoreNames);
+// Without a name generator: ctest's discovery puts the type's name (<SqliteStores>) in for
+// the suite's number, and it reads numbered suites only.
+TYPED_TEST_SUITE(MatchStoreContractTest, Stores);
 
 }  // namespace
 
