@@ -89,16 +89,16 @@ bool decodeMp3(const std::string& path, DecodedSamples& out, std::string& error)
 }
 
 bool decodeWav(const std::string& path, DecodedSamples& out, std::string& error) {
-    SDL_AudioSpec spec;
+    SDL_AudioSpec wave;
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &buffer, &length) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &wave, &buffer, &length) == nullptr) {
         error = SDL_GetError();
         return false;
     }
-    out.format = spec.format;
-    out.channels = spec.channels;
-    out.rate = spec.freq;
+    out.format = wave.format;
+    out.channels = wave.channels;
+    out.rate = wave.freq;
     out.bytes.assign(buffer, buffer + length);
     SDL_FreeWAV(buffer);
     if (out.bytes.empty()) {
