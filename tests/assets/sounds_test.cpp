@@ -1,5 +1,5 @@
-// Every sound the game plays is shipped, decodes the way the game decodes it (SDL2_mixer),
-// is short, normalised, and starts and ends without a click.
+// Every sound the game plays is shipped, decodes with SDL2_mixer (whose samples the game's own
+// decoder is checked against), is short, normalised, and starts and ends without a click.
 
 #include <gtest/gtest.h>
 
