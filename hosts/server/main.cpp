@@ -54,6 +54,12 @@ int run(const ServerOptions& options) {
     MatchApi api(*storage.store, *storage.events, logLine, MatchApi::systemClock,
                  ApiLimits{options.requestsPerSecond, options.requestsPerSecond * 3});
     hub.setReader(api.hubReader());
+    // Changes announced by other servers are read through the API on the listener's thread:
+    // the listener stops before the API goes, on every way out of here.
+    struct ListenerStop {
+        Storage& storage;
+        ~ListenerStop() { storage.events.reset(); }
+    } listenerStop{storage};
 
     HttpServerSettings settings;
     settings.maxConnections = options.maxConnections;

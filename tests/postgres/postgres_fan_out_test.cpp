@@ -60,6 +60,8 @@ struct Instance {
               ApiLimits{0, 0}) {
         hub.setReader(api.hubReader());
     }
+    // The listener reads announced changes through the API: it stops first, as the program's.
+    ~Instance() { storage.events.reset(); }
 
     json call(const std::string& method, const std::string& target, const std::string& token,
               const json& body = json::object(), int expected = 0) {
