@@ -117,6 +117,8 @@ bool TextField::build(const Style& style, float width, std::size_t maxCharacters
     if (!engine::Node::init()) {
         return false;
     }
+    // The field fades in and out with the window it sits in, text, caret and underline alike.
+    setCascadeOpacityEnabled(true);
     style_ = style;
     width_ = width;
     maxCharacters_ = maxCharacters;

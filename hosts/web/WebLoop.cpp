@@ -23,10 +23,11 @@ bool WebLoop::animationFrame(double nowSeconds, int width, int height) {
         dirty_ = true;
     }
     const bool animating = !director->isAnimationStopped() && director->needsFrames();
-    if (!animating && !dirty_) {
+    if (!animating && !dirty_ && !woken_) {
         wokeFromIdle_ = true;
         return false;
     }
+    woken_ = false;
     director->drawLoopFrame(nowSeconds - lastFrame_, wokeFromIdle_);
     dirty_ = false;
     wokeFromIdle_ = false;
@@ -70,4 +71,9 @@ void WebLoop::visibility(bool visible) {
         engine::Director::getInstance()->requestWholeRedraw();
         dirty_ = true;
     }
+}
+
+void WebLoop::wake() {
+    // A redraw request made inside a frame is spent by that frame; this flag outlives it.
+    woken_ = true;
 }

@@ -34,6 +34,9 @@ class WebLoop {
     // The page was hidden (background) or shown again (foreground).
     void visibility(bool visible);
 
+    // Something waits for the next frame's start (a match server's answer to hand over).
+    void wake();
+
     // Frames drawn so far, by the loop and by scripts (countScriptFrame).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     void countScriptFrame() { ++framesDrawn_; }
@@ -47,6 +50,7 @@ class WebLoop {
     int width_;
     int height_;
     bool dirty_ = true;
+    bool woken_ = false;
     bool wokeFromIdle_ = true;
     bool background_ = false;
     double lastFrame_ = 0.0;

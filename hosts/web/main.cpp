@@ -127,10 +127,13 @@ void setUpHost() {
     PlatformCalls::setStore(&engine::Engine::settings());
     MainMenu::connectToApplication();
     // The site comes from the match server, so its origin is the server's address. Answers
-    // arrive between animation frames on this thread: a redraw request has the next frame
-    // hand them over.
-    OnlinePlay::start(std::make_unique<WebMatchTransport>(), engine::Engine::settings(),
-                      [] { engine::Director::getInstance()->requestRedraw(); });
+    // arrive between animation frames on this thread, or inside one; the loop's wake has the
+    // next frame hand them over.
+    OnlinePlay::start(std::make_unique<WebMatchTransport>(), engine::Engine::settings(), [] {
+        if (game != nullptr && game->loop) {
+            game->loop->wake();
+        }
+    });
     // A page opened from an invitation link ("/?invite=CODE") accepts it after the name step;
     // anything but a well-formed code is dropped there.
     OnlineMatchEvents::setPendingInvitation(pageText(reversi_page_invitation));

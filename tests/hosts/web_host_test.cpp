@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/actions/CallFunc.h"
+#include "engine/actions/DelayTime.h"
+#include "engine/actions/Sequence.h"
 #include "engine/nodes/Scene.h"
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
@@ -171,6 +174,29 @@ TEST_F(WebLoopTest, AHiddenPageGoesToTheBackgroundOnceAndComesBackWithAWholeFram
     loop.visibility(true);
     EXPECT_EQ(frames(2), 1);
     EXPECT_EQ(application.calls, (std::vector<std::string>{"background", "foreground"}));
+}
+
+// An answer from the match server posted while a frame runs (the tile's zoom ends and opens
+// the match) is handed over at the start of a frame: the loop must draw one more, or the
+// page sits still with the answer undelivered.
+TEST_F(WebLoopTest, AWakeWhileAFrameRunsDrawsTheNextFrame) {
+    frames(2);
+    int frameStarts = 0;
+    int startsAtWake = -1;
+    engine::Director* director = engine::Director::getInstance();
+    director->setFrameStartHook([&frameStarts] { ++frameStarts; });
+    director->getRunningScene()->runAction(engine::Sequence::create(
+        {engine::DelayTime::create(0.02f), engine::CallFunc::create([&] {
+             startsAtWake = frameStarts;
+             loop.wake();
+         })}));
+    frames(10);
+    director->setFrameStartHook(nullptr);
+    ASSERT_GE(startsAtWake, 0) << "the action ran";
+    EXPECT_EQ(frameStarts, startsAtWake + 1) << "one frame starts after the wake, then the loop rests";
+    loop.wake();
+    EXPECT_EQ(frames(3), 1) << "a wake while idle draws one frame";
+    EXPECT_EQ(frames(3), 0);
 }
 
 }  // namespace

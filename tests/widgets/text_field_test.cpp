@@ -130,4 +130,16 @@ TEST_F(TextFieldTest, TapOnTheFieldGivesItTheKeyboard) {
     EXPECT_FALSE(field->isFocused());
 }
 
+// A window that fades out takes its field along: the typed text and the underline must not
+// stay on the page after the window has gone.
+TEST_F(TextFieldTest, FadesWithItsWindow) {
+    RefPtr<TextField> field = addField();
+    field->setText("Bob");
+    field->setOpacity(0);
+    session.stepFrame();
+    EXPECT_EQ(field->textLabel()->getDisplayedOpacity(), 0);
+    EXPECT_EQ(field->hintLabel()->getDisplayedOpacity(), 0);
+    EXPECT_EQ(field->caret()->getDisplayedOpacity(), 0);
+}
+
 }  // namespace

@@ -4,9 +4,9 @@ import { bestCells, cellOfByte, recordBytes } from "./native.mjs";
 
 // The message window pops in with a short animation that the state does not show; its
 // buttons take touches once it is in.
-const windowSettleMs = 500;
+export const windowSettleMs = 500;
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const modes = {
   onePlayer: { item: 0, mode: 1, record: "cpuData", prompt: "ONE_PLAYER_GAME_TITLE" },
