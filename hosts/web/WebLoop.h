@@ -34,6 +34,12 @@ class WebLoop {
     // The page was hidden (background) or shown again (foreground).
     void visibility(bool visible);
 
+    // The browser took the canvas's WebGL context away: nothing is drawn until it is back.
+    void contextLost();
+    // The context is back and the host has put a new drawing device on it: every picture is
+    // loaded again when next drawn, and the next frame draws the whole screen.
+    void contextRestored();
+
     // Frames drawn so far, by the loop and by scripts (countScriptFrame).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     void countScriptFrame() { ++framesDrawn_; }
@@ -49,6 +55,7 @@ class WebLoop {
     bool dirty_ = true;
     bool wokeFromIdle_ = true;
     bool background_ = false;
+    bool contextLost_ = false;
     double lastFrame_ = 0.0;
     std::uint64_t framesDrawn_ = 0;
     int nextTouchId_ = 1;
