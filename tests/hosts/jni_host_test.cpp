@@ -141,8 +141,8 @@ TEST_F(JniHostTest, CopiedTextReachesTheHostsClipboardWithEveryCharacter) {
         std::string call;
     };
     const Case cases[] = {
-        {"https://пример.рф/?invite=AB12 ð² %s%n", true,
-         "copyToClipboard 37 https://пример.рф/?invite=AB12 ð² %s%n"},
+        {"https://пример.рф/?invite=AB12 \xF0\x9F\x8E\xB2 %s%n", true,
+         "copyToClipboard 37 https://пример.рф/?invite=AB12 \xF0\x9F\x8E\xB2 %s%n"},
         {"REFUSED", false, "copyToClipboard 7 REFUSED"},
         {"THROWS", false, "copyToClipboard 6 THROWS"},
     };
