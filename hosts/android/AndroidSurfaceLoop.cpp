@@ -129,6 +129,27 @@ AndroidSurfaceLoop::Frames AndroidSurfaceLoop::pointer(Pointer event, int pointe
     return frames();
 }
 
+AndroidSurfaceLoop::Frames AndroidSurfaceLoop::typed(const std::string& utf8) {
+    if (ended_) {
+        return Frames::ended;
+    }
+    if (launched_ && !utf8.empty()) {
+        engine::Director::getInstance()->handleTextInput(utf8);
+    }
+    return frames();
+}
+
+AndroidSurfaceLoop::Frames AndroidSurfaceLoop::editKey(EditKey key) {
+    if (ended_) {
+        return Frames::ended;
+    }
+    if (launched_) {
+        engine::Director::getInstance()->handleKeyPressed(key == EditKey::enter ? "Return"
+                                                                                : "Backspace");
+    }
+    return frames();
+}
+
 AndroidSurfaceLoop::Frames AndroidSurfaceLoop::pause() {
     if (ended_) {
         return Frames::ended;

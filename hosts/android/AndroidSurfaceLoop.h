@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "engine/runtime/Backend.h"
 
@@ -29,6 +30,8 @@ class AndroidSurfaceLoop {
     enum class Frames { whenAsked = 0, continuous = 1, ended = 2 };
     // A pointer event as the Java view reports it (surface pixels, y down).
     enum class Pointer { down = 0, move = 1, up = 2, cancel = 3 };
+    // The keys of the soft keyboard that edit rather than type, as the Java view reports them.
+    enum class EditKey { enter = 0, backspace = 1 };
 
     // The render device of the surface's GL context, made with the context current.
     struct SurfaceDevice {
@@ -58,6 +61,9 @@ class AndroidSurfaceLoop {
     // foreground. A touch still held is cancelled, since its end will never arrive.
     Frames pause();
     Frames resume();
+    // Text the player typed (UTF-8) and the keys that edit it, while text entry is on.
+    Frames typed(const std::string& utf8);
+    Frames editKey(EditKey key);
 
     // What the surface should do now, after a host call that may have changed it (the director
     // ended by the host is shut down here).

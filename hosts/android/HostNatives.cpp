@@ -22,7 +22,9 @@ JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void* /*reserved*/) {
         return JNI_ERR;
     }
     std::unique_ptr<JniHost> host = JniHost::create(vm, static_cast<JNIEnv*>(env));
-    if (!host) {
+    if (host) {
+        host->installAsTextInput();
+    } else {
         engine::log("HostNatives: the Java host is not usable; texts will show their keys");
     }
     HostBridge::install(std::move(host));

@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "engine/base/Log.h"
+#include "engine/input/TextInput.h"
 #include "hosts/android/Utf16Text.h"
 
 namespace {
@@ -69,7 +70,10 @@ std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env) {
     };
     Method methods[] = {{"getLocalizationStr", "(Ljava/lang/String;)Ljava/lang/String;", nullptr},
                         {"openURL", "(Ljava/lang/String;)V", nullptr},
-                        {"showFlurry", "()Z", nullptr}};
+                        {"showFlurry", "()Z", nullptr},
+                        {"startTextInput", "()V", nullptr},
+                        {"stopTextInput", "()V", nullptr},
+                        {"copyToClipboard", "(Ljava/lang/String;)Z", nullptr}};
     for (Method& method : methods) {
         method.id = env->GetStaticMethodID(found.get(), method.name, method.signature);
         if (clearException(env, "GetStaticMethodID") || method.id == nullptr) {
@@ -84,17 +88,25 @@ std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env) {
         engine::log("JniHost: cannot keep a reference to the host class");
         return nullptr;
     }
-    return std::make_unique<JniHost>(Found{}, vm, activity, methods[0].id, methods[1].id,
-                                     methods[2].id);
+    return std::make_unique<JniHost>(
+        Found{}, vm, activity,
+        Methods{methods[0].id, methods[1].id, methods[2].id, methods[3].id, methods[4].id,
+                methods[5].id});
 }
 
-JniHost::JniHost(Found, JavaVM* vm, jclass activity, jmethodID getLocalizationStr,
-                 jmethodID openUrl, jmethodID showFlurry)
-    : vm_(vm),
-      activity_(activity),
-      getLocalizationStr_(getLocalizationStr),
-      openUrl_(openUrl),
-      showFlurry_(showFlurry) {}
+JniHost::JniHost(Found, JavaVM* vm, jclass activity, Methods methods)
+    : vm_(vm), activity_(activity), methods_(methods) {}
+
+JniHost::~JniHost() {
+    if (installedAsTextInput_) {
+        engine::TextInput::installBackend(nullptr);
+    }
+}
+
+void JniHost::installAsTextInput() {
+    engine::TextInput::installBackend(this);
+    installedAsTextInput_ = true;
+}
 
 std::string JniHost::getLocalizationStr(std::string_view key) {
     JNIEnv* env = environment();
@@ -106,7 +118,7 @@ std::string JniHost::getLocalizationStr(std::string_view key) {
         return std::string(key);
     }
     const LocalReference<jobject> answer(
-        env, env->CallStaticObjectMethod(activity_, getLocalizationStr_, javaKey.get()));
+        env, env->CallStaticObjectMethod(activity_, methods_.getLocalizationStr, javaKey.get()));
     if (clearException(env, "HostActivity.getLocalizationStr")) {
         return std::string(key);
     }
@@ -130,7 +142,7 @@ void JniHost::openURL(std::string_view url) {
     if (javaUrl.get() == nullptr) {
         return;
     }
-    env->CallStaticVoidMethod(activity_, openUrl_, javaUrl.get());
+    env->CallStaticVoidMethod(activity_, methods_.openUrl, javaUrl.get());
     clearException(env, "HostActivity.openURL");
 }
 
@@ -139,16 +151,45 @@ bool JniHost::showFlurry() {
     if (env == nullptr) {
         return false;
     }
-    const jboolean shown = env->CallStaticBooleanMethod(activity_, showFlurry_);
+    const jboolean shown = env->CallStaticBooleanMethod(activity_, methods_.showFlurry);
     if (clearException(env, "HostActivity.showFlurry")) {
         return false;
     }
     return shown == JNI_TRUE;
 }
 
-bool JniHost::copyToClipboard(std::string_view /*text*/) {
-    engine::log("JniHost: the host activity has no clipboard call; the link is not copied");
-    return false;
+void JniHost::start() {
+    callWithoutArguments(methods_.startTextInput, "HostActivity.startTextInput");
+}
+
+void JniHost::stop() {
+    callWithoutArguments(methods_.stopTextInput, "HostActivity.stopTextInput");
+}
+
+bool JniHost::setClipboardText(const std::string& text) {
+    JNIEnv* env = environment();
+    if (env == nullptr) {
+        return false;
+    }
+    const LocalReference<jstring> javaText(env, newJavaString(env, text));
+    if (javaText.get() == nullptr) {
+        return false;
+    }
+    const jboolean copied =
+        env->CallStaticBooleanMethod(activity_, methods_.copyToClipboard, javaText.get());
+    if (clearException(env, "HostActivity.copyToClipboard")) {
+        return false;
+    }
+    return copied == JNI_TRUE;
+}
+
+void JniHost::callWithoutArguments(jmethodID method, const char* call) {
+    JNIEnv* env = environment();
+    if (env == nullptr) {
+        return;
+    }
+    env->CallStaticVoidMethod(activity_, method);
+    clearException(env, call);
 }
 
 JNIEnv* JniHost::environment() {

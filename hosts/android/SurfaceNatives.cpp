@@ -139,6 +139,32 @@ JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeResume(JNIE
     return surface != nullptr ? answer(surface->resume()) : notRunning();
 }
 
+// Text committed by the soft keyboard (or typed on a hardware one).
+JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeTyped(JNIEnv* env,
+                                                                           jclass /*type*/,
+                                                                           jstring text) {
+    AndroidSurfaceLoop* surface = loop();
+    if (surface == nullptr) {
+        return notRunning();
+    }
+    return answer(surface->typed(text != nullptr ? JniHost::toUtf8(env, text) : std::string()));
+}
+
+JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeEditKey(JNIEnv* /*env*/,
+                                                                             jclass /*type*/,
+                                                                             jint key) {
+    AndroidSurfaceLoop* surface = loop();
+    if (surface == nullptr) {
+        return notRunning();
+    }
+    if (key != static_cast<jint>(AndroidSurfaceLoop::EditKey::enter) &&
+        key != static_cast<jint>(AndroidSurfaceLoop::EditKey::backspace)) {
+        engine::log("Android: editing key %d ignored", static_cast<int>(key));
+        return answer(surface->frames());
+    }
+    return answer(surface->editKey(static_cast<AndroidSurfaceLoop::EditKey>(key)));
+}
+
 // After a host call run on the GL thread (the back key, closing), which may have changed what
 // moves or ended the game.
 JNIEXPORT jint JNICALL Java_com_tallowbys_reversi_HostRenderer_nativeFrames(JNIEnv* /*env*/,

@@ -5,11 +5,15 @@
 
 #include "engine/runtime/Application.h"
 #include "engine/runtime/Director.h"
+#include "engine/runtime/Engine.h"
 
 WebLoop::WebLoop(engine::Application& application, Resize resize, int width, int height)
     : application_(application), resize_(std::move(resize)), width_(width), height_(height) {}
 
 bool WebLoop::animationFrame(double nowSeconds, int width, int height) {
+    if (contextLost_) {
+        return false;
+    }
     engine::Director* director = engine::Director::getInstance();
     if (width > 0 && height > 0 && (width != width_ || height != height_)) {
         // The page follows the window and the device's orientation; the design area is shown
@@ -76,4 +80,20 @@ void WebLoop::visibility(bool visible) {
 void WebLoop::wake() {
     // A redraw request made inside a frame is spent by that frame; this flag outlives it.
     woken_ = true;
+}
+
+void WebLoop::contextLost() {
+    contextLost_ = true;
+}
+
+void WebLoop::contextRestored() {
+    if (!contextLost_) {
+        return;
+    }
+    contextLost_ = false;
+    // The textures went with the old context.
+    engine::Engine::renderDeviceReplaced();
+    engine::Director::getInstance()->requestWholeRedraw();
+    dirty_ = true;
+    wokeFromIdle_ = true;
 }

@@ -37,6 +37,12 @@ class WebLoop {
     // Something waits for the next frame's start (a match server's answer to hand over).
     void wake();
 
+    // The browser took the canvas's WebGL context away: nothing is drawn until it is back.
+    void contextLost();
+    // The context is back and the host has put a new drawing device on it: every picture is
+    // loaded again when next drawn, and the next frame draws the whole screen.
+    void contextRestored();
+
     // Frames drawn so far, by the loop and by scripts (countScriptFrame).
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     void countScriptFrame() { ++framesDrawn_; }
@@ -53,6 +59,7 @@ class WebLoop {
     bool woken_ = false;
     bool wokeFromIdle_ = true;
     bool background_ = false;
+    bool contextLost_ = false;
     double lastFrame_ = 0.0;
     std::uint64_t framesDrawn_ = 0;
     int nextTouchId_ = 1;

@@ -31,6 +31,7 @@
 #include "hosts/common/LanguageChoice.h"
 #include "hosts/common/OnlinePlay.h"
 #include "hosts/web/DeferredPicturesCodec.h"
+#include "hosts/web/WebGlContext.h"
 #include "hosts/web/WebHost.h"
 #include "hosts/web/WebLoop.h"
 #include "hosts/web/WebMatchTransport.h"
@@ -92,22 +93,23 @@ void canvasSize(int& width, int& height) {
     emscripten_get_canvas_element_size(canvasSelector, &width, &height);
 }
 
-bool makeWebGlContext() {
-    EmscriptenWebGLContextAttributes attributes;
-    emscripten_webgl_init_context_attributes(&attributes);
-    attributes.alpha = false;
-    attributes.antialias = false;
-    attributes.preserveDrawingBuffer = false;
-    attributes.majorVersion = 1;
-    attributes.minorVersion = 0;
-    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
-        emscripten_webgl_create_context(canvasSelector, &attributes);
-    if (context <= 0) {
-        engine::log("reversi: this browser cannot draw the game (no WebGL on %s: %d)",
-                    canvasSelector, static_cast<int>(context));
-        return false;
+// A new drawing device on the restored context, at the canvas's size now; the old one's
+// objects died with the old context.
+void replaceDevice() {
+    int width = 0;
+    int height = 0;
+    canvasSize(width, height);
+    game->backend->render.reset();
+    game->device = nullptr;
+    std::unique_ptr<engine::Gles2RenderDevice> device =
+        engine::Gles2RenderDevice::create(std::max(width, 1), std::max(height, 1));
+    if (!device) {
+        engine::log("reversi: no drawing device on the restored context; nothing is drawn");
+        return;
     }
-    return emscripten_webgl_make_context_current(context) == EMSCRIPTEN_RESULT_SUCCESS;
+    game->device = device.get();
+    game->backend->render = std::move(device);
+    game->loop->contextRestored();
 }
 
 void setUpHost() {
@@ -220,7 +222,7 @@ EMSCRIPTEN_KEEPALIVE double reversi_web_frames_drawn() {
 
 int main() {
     setUpHost();
-    if (!makeWebGlContext()) {
+    if (!WebGlContext::create(canvasSelector)) {
         return 1;
     }
     int width = 0;
@@ -251,8 +253,13 @@ int main() {
 
     game->loop = std::make_unique<WebLoop>(
         game->application,
-        [](int newWidth, int newHeight) { game->device->resize(newWidth, newHeight); }, width,
-        height);
+        [](int newWidth, int newHeight) {
+            if (game->device != nullptr) {
+                game->device->resize(newWidth, newHeight);
+            }
+        },
+        width, height);
+    WebGlContext::watch(canvasSelector, [] { game->loop->contextLost(); }, replaceDevice);
     game->loop->onFirstFrame = [] { reversi_page_ready(); };
     game->session = std::make_unique<WebScriptSession>(*game->backend,
                                                        [] { game->loop->countScriptFrame(); });

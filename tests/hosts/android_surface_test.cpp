@@ -17,6 +17,7 @@
 #include "app/HostHooks.h"
 #include "engine/backend/gles2/EglOffscreenContext.h"
 #include "engine/base/Vec2.h"
+#include "engine/input/EventListenerKeyboard.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/Image.h"
@@ -280,6 +281,40 @@ TEST_F(AndroidSurface, ALostContextLoadsEveryPictureAgain) {
     ASSERT_EQ(after.width, before.width);
     ASSERT_EQ(after.height, before.height);
     EXPECT_TRUE(after.pixels == before.pixels) << "the menu looks as it did";
+}
+
+TEST_F(AndroidSurface, TypedTextAndEditingKeysReachTheGameOnItsThread) {
+    showMenu();
+    std::vector<std::string> typed;
+    std::vector<std::string> keys;
+    engine::RefPtr<engine::EventListenerKeyboard> field = engine::EventListenerKeyboard::create();
+    field->onTextInput = [&](const std::string& utf8) {
+        typed.push_back(utf8);
+        return true;
+    };
+    field->onKeyPressed = [&](const std::string& key) {
+        keys.push_back(key);
+        return true;
+    };
+    engine::EventDispatcher& events = *engine::Director::getInstance()->getEventDispatcher();
+    events.addKeyboardListener(field, true);
+
+    jstring name = java->NewString(reinterpret_cast<const jchar*>(u"Ход \U0001F3B2 %s"), 9);
+    callStatic(java, kDriver, "typed", "(Ljava/lang/String;)V", name);
+    java->DeleteLocalRef(name);
+    EXPECT_EQ(refreshes(1), 1) << "the typed text is drawn";
+    for (const jint key : {0, 1, 7}) {
+        callStatic(java, kDriver, "editKey", "(I)V", key);
+    }
+    events.removeKeyboardListener(field.get());
+
+    EXPECT_EQ(typed, std::vector<std::string>{"Ход \xF0\x9F\x8E\xB2 %s"})
+        << "every character arrives as UTF-8";
+    EXPECT_EQ(keys, (std::vector<std::string>{"Return", "Backspace"}));
+    const std::vector<std::string> lines = log.take();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("editing key 7 ignored") != std::string::npos;
+    }));
 }
 
 TEST_F(AndroidSurface, ClosingFromTheHostEndsTheGameForGood) {

@@ -13,6 +13,7 @@
 #include "app/HostHooks.h"
 #include "app/Localization.h"
 #include "app/PlatformCalls.h"
+#include "engine/input/TextInput.h"
 #include "tests/hosts/JavaVirtualMachine.h"
 #include "tests/hosts/RecordedLog.h"
 
@@ -124,6 +125,39 @@ TEST_F(JniHostTest, AddressesAndTheAnalyticsHookReachTheHost) {
     // 26 characters: the die beyond the Basic Multilingual Plane counts once.
     EXPECT_EQ(calls, (std::vector<std::string>{
                          "openURL 26 https://пример.рф/\xF0\x9F\x8E\xB2?q=%s%n", "showFlurry"}));
+}
+
+TEST_F(JniHostTest, TextEntryOpensAndClosesTheHostsKeyboard) {
+    engine::TextInput::start();
+    EXPECT_TRUE(engine::TextInput::isActive());
+    engine::TextInput::stop();
+    EXPECT_EQ(takeCalls(), (std::vector<std::string>{"startTextInput", "stopTextInput"}));
+}
+
+TEST_F(JniHostTest, CopiedTextReachesTheHostsClipboardWithEveryCharacter) {
+    struct Case {
+        std::string text;
+        bool copied;
+        std::string call;
+    };
+    const Case cases[] = {
+        {"https://пример.рф/?invite=AB12 \xF0\x9F\x8E\xB2 %s%n", true,
+         "copyToClipboard 37 https://пример.рф/?invite=AB12 \xF0\x9F\x8E\xB2 %s%n"},
+        {"REFUSED", false, "copyToClipboard 7 REFUSED"},
+        {"THROWS", false, "copyToClipboard 6 THROWS"},
+    };
+    for (const Case& test : cases) {
+        EXPECT_EQ(HostBridge::installed()->copyToClipboard(test.text), test.copied) << test.text;
+        EXPECT_FALSE(java->ExceptionCheck()) << test.text;
+        EXPECT_EQ(takeCalls(), std::vector<std::string>{test.call});
+        if (test.copied) {
+            EXPECT_EQ(engine::TextInput::lastCopiedText(), test.text);
+        }
+    }
+    const std::vector<std::string> lines = log.take();
+    ASSERT_EQ(lines.size(), 1u) << "the exception is logged";
+    EXPECT_NE(lines[0].find("java.lang.SecurityException: no clipboard %n%s"), std::string::npos)
+        << lines[0];
 }
 
 TEST_F(JniHostTest, JavaReachesTheGameThroughTheNativeMethods) {

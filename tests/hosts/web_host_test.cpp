@@ -199,4 +199,18 @@ TEST_F(WebLoopTest, AWakeWhileAFrameRunsDrawsTheNextFrame) {
     EXPECT_EQ(frames(3), 0);
 }
 
+TEST_F(WebLoopTest, ALostContextDrawsNothingUntilItIsRestoredThenTheWholeFrame) {
+    frames(2);
+    loop.contextLost();
+    loop.pointer(WebLoop::Pointer::down, {10, 10});
+    loop.pointer(WebLoop::Pointer::up, {10, 10});
+    EXPECT_EQ(frames(5, 128, 200), 0) << "no drawing on a lost context, whatever changed";
+    EXPECT_TRUE(resizes.empty()) << "the lost surface is not resized";
+    loop.contextRestored();
+    EXPECT_EQ(frames(3, 128, 200), 1) << "the restored canvas is drawn once, at its new size";
+    EXPECT_EQ(resizes, (std::vector<std::pair<int, int>>{{128, 200}}));
+    loop.contextRestored();
+    EXPECT_EQ(frames(3, 128, 200), 0) << "a restore without a loss changes nothing";
+}
+
 }  // namespace

@@ -2,6 +2,9 @@ package com.tallowbys.reversi;
 
 import android.app.Activity;
 import android.content.ActivityNotFoundException;
+import android.content.ClipData;
+import android.content.ClipboardManager;
+import android.content.Context;
 import android.content.Intent;
 import android.net.Uri;
 import android.os.Bundle;
@@ -19,7 +22,8 @@ import java.util.Map;
 /**
  * The activity that hosts the Reversi library. The library calls its static methods on the
  * engine's thread, the GL thread of the surface: {@link #getLocalizationStr},
- * {@link #openURL} and {@link #showFlurry}. The native methods reach the library, always on
+ * {@link #openURL}, {@link #showFlurry}, {@link #startTextInput}, {@link #stopTextInput} and
+ * {@link #copyToClipboard}. The native methods reach the library, always on
  * that thread (see {@link HostSurfaceView#runOnEngineThread}).
  */
 public class HostActivity extends Activity {
@@ -33,6 +37,8 @@ public class HostActivity extends Activity {
     private static volatile Map<String, String> texts = new HashMap<>();
 
     private HostSurfaceView surfaceView;
+    /** Got on the UI thread, where the service is made; used from the engine's thread. */
+    private ClipboardManager clipboard;
 
     static native void nativeCloseApp();
 
@@ -44,6 +50,7 @@ public class HostActivity extends Activity {
     protected void onCreate(Bundle savedInstanceState) {
         super.onCreate(savedInstanceState);
         texts = readStringTable(this);
+        clipboard = (ClipboardManager) getSystemService(Context.CLIPBOARD_SERVICE);
         current = this;
         surfaceView = new HostSurfaceView(this);
         setContentView(surfaceView);
@@ -110,6 +117,40 @@ public class HostActivity extends Activity {
                 Log.w(TAG, "openURL: no application opens " + url);
             }
         });
+    }
+
+    /** A field of the game wants text: the soft keyboard opens over the game. */
+    public static void startTextInput() {
+        final HostActivity activity = current;
+        if (activity != null) {
+            activity.runOnUiThread(() -> activity.surfaceView.startTextInput());
+        }
+    }
+
+    /** No field wants text any more: the soft keyboard closes. */
+    public static void stopTextInput() {
+        final HostActivity activity = current;
+        if (activity != null) {
+            activity.runOnUiThread(() -> activity.surfaceView.stopTextInput());
+        }
+    }
+
+    /** Puts {@code text} on the system's clipboard; false when it could not. */
+    public static boolean copyToClipboard(String text) {
+        final HostActivity activity = current;
+        final ClipboardManager clipboard = activity == null ? null : activity.clipboard;
+        if (clipboard == null || text == null) {
+            Log.w(TAG, "copyToClipboard: no clipboard");
+            return false;
+        }
+        try {
+            clipboard.setPrimaryClip(ClipData.newPlainText("Reversi", text));
+            return true;
+        } catch (RuntimeException e) {
+            // A clipboard service that went away, or a text too large for the system to take.
+            Log.w(TAG, "copyToClipboard: " + e);
+            return false;
+        }
     }
 
     /** The analytics hook; this build sends nothing anywhere. */

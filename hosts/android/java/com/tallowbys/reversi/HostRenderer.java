@@ -24,6 +24,10 @@ public final class HostRenderer implements GLSurfaceView.Renderer {
     static final int POINTER_UP = 2;
     static final int POINTER_CANCEL = 3;
 
+    /** Keys that edit the typed text (see AndroidSurfaceLoop::EditKey). */
+    static final int EDIT_ENTER = 0;
+    static final int EDIT_BACKSPACE = 1;
+
     /** What the renderer needs of the view and the activity around it. */
     public interface Host {
         /** The folder for the settings and saved games. */
@@ -71,6 +75,10 @@ public final class HostRenderer implements GLSurfaceView.Renderer {
 
     static native int nativeFrames();
 
+    static native int nativeTyped(String text);
+
+    static native int nativeEditKey(int key);
+
     @Override
     public void onSurfaceCreated(GL10 unused, EGLConfig config) {
         if (!started) {
@@ -93,6 +101,16 @@ public final class HostRenderer implements GLSurfaceView.Renderer {
     /** A pointer event in surface pixels; {@code event} is one of the POINTER_ values. */
     public void pointer(int event, int pointerId, float x, float y) {
         follow(nativePointer(event, pointerId, x, y));
+    }
+
+    /** Text the player typed into the game's field. */
+    public void typed(String text) {
+        follow(nativeTyped(text));
+    }
+
+    /** Enter or Backspace in the game's field; {@code key} is one of the EDIT_ values. */
+    public void editKey(int key) {
+        follow(nativeEditKey(key));
     }
 
     /** The activity leaves the screen: the game goes to the background. */

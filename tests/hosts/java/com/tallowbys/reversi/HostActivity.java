@@ -48,6 +48,23 @@ public final class HostActivity {
         return true;
     }
 
+    public static synchronized void startTextInput() {
+        CALLS.add("startTextInput");
+    }
+
+    public static synchronized void stopTextInput() {
+        CALLS.add("stopTextInput");
+    }
+
+    /** Takes every text but "REFUSED", and throws for "THROWS", as a failing service would. */
+    public static synchronized boolean copyToClipboard(String text) {
+        CALLS.add("copyToClipboard " + describe(text));
+        if ("THROWS".equals(text)) {
+            throw new SecurityException("no clipboard %n%s");
+        }
+        return !"REFUSED".equals(text);
+    }
+
     /** Loads the native library the way the application does, from this class's loader. */
     public static void load(String path) {
         System.load(path);

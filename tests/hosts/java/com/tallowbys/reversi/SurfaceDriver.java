@@ -62,6 +62,15 @@ public final class SurfaceDriver implements HostRenderer.Host {
         current.renderer.pointer(event, pointerId, x, y);
     }
 
+    /** Text the keyboard committed, and its Enter and Backspace, as the view queues them. */
+    public static void typed(String text) {
+        current.renderer.typed(text);
+    }
+
+    public static void editKey(int key) {
+        current.renderer.editKey(key);
+    }
+
     /** The activity pauses (queued before the view lets its surface go) and resumes. */
     public static void pause() {
         current.renderer.pause();
