@@ -36,18 +36,6 @@ Error matchEnded() {
     return {409, "match_ended", "The match has ended."};
 }
 
-std::string hexOf(std::string_view bytes) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(bytes.size() * 2);
-    for (char byte : bytes) {
-        const auto value = static_cast<unsigned char>(byte);
-        text.push_back(digits[value >> 4]);
-        text.push_back(digits[value & 0x0F]);
-    }
-    return text;
-}
-
 json playerJson(const PlayerRow& player) {
     return {{"id", player.id}, {"name", player.name}};
 }

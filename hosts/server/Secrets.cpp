@@ -32,16 +32,6 @@ std::array<unsigned char, N> randomBytes() {
 constexpr std::string_view base64Url =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-std::string hexOf(const unsigned char* bytes, std::size_t count) {
-    static constexpr char digits[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(count * 2);
-    for (std::size_t i = 0; i < count; ++i) {
-        text.push_back(digits[bytes[i] >> 4]);
-        text.push_back(digits[bytes[i] & 0x0F]);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -73,7 +63,7 @@ std::string tokenHash(std::string_view token) {
         1) {
         throw std::runtime_error("SHA-256 failed");
     }
-    return hexOf(digest.data(), length);
+    return hexOf({reinterpret_cast<const char*>(digest.data()), length});
 }
 
 bool isWellFormedToken(std::string_view token) {
@@ -85,7 +75,7 @@ bool isWellFormedToken(std::string_view token) {
 
 std::string newId() {
     const auto bytes = randomBytes<16>();
-    return hexOf(bytes.data(), bytes.size());
+    return hexOf({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
 std::string newInvitationCode() {
@@ -97,6 +87,18 @@ std::string newInvitationCode() {
         code.push_back(alphabet[byte % alphabet.size()]);  // 256 is a multiple of 32: no bias
     }
     return code;
+}
+
+std::string hexOf(std::string_view bytes) {
+    static constexpr char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(bytes.size() * 2);
+    for (char byte : bytes) {
+        const auto value = static_cast<unsigned char>(byte);
+        text.push_back(digits[value >> 4]);
+        text.push_back(digits[value & 0x0F]);
+    }
+    return text;
 }
 
 }  // namespace reversi::server

@@ -15,6 +15,9 @@ std::string tokenHash(std::string_view token);
 // A token as newPlayerToken writes it: 43 characters of the base64url alphabet.
 bool isWellFormedToken(std::string_view token);
 
+// Bytes as lowercase hex, two digits each: token hashes, identifiers, move records on the wire.
+std::string hexOf(std::string_view bytes);
+
 // An identifier for a player or match: 128 random bits as lowercase hex.
 std::string newId();
 
