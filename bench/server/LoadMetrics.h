@@ -23,7 +23,8 @@ struct LoadMetrics {
             return 0;
         }
         std::sort(samples.begin(), samples.end());
-        const auto index = static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
+        const auto index =
+            static_cast<std::size_t>(fraction * static_cast<double>(samples.size() - 1) + 0.5);
         return samples[std::min(index, samples.size() - 1)];
     }
 

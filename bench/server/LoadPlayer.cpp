@@ -22,7 +22,8 @@ std::string bytesOfHex(const std::string& hex) {
 
 }  // namespace
 
-LoadPlayer::LoadPlayer(asio::io_context& io, Setup setup, LoadMetrics& metrics, MovesInFlight& moves)
+LoadPlayer::LoadPlayer(asio::io_context& io, Setup setup, LoadMetrics& metrics,
+                       MovesInFlight& moves)
     : io_(io),
       setup_(std::move(setup)),
       metrics_(metrics),
@@ -44,13 +45,16 @@ void LoadPlayer::stop() {
     beast::get_lowest_layer(updates_).socket().close(ignored);
 }
 
-void LoadPlayer::fail(const std::string& what) { ++metrics_.errors[what]; }
+void LoadPlayer::fail(const std::string& what) {
+    ++metrics_.errors[what];
+}
 
 asio::awaitable<void> LoadPlayer::listen(std::function<void()> ready) {
     auto self = shared_from_this();
     try {
         tcp::resolver resolver(io_);
-        const auto endpoints = co_await resolver.async_resolve(setup_.host, setup_.port, use_awaitable);
+        const auto endpoints =
+            co_await resolver.async_resolve(setup_.host, setup_.port, use_awaitable);
         co_await http_.async_connect(endpoints, use_awaitable);
         http_.socket().set_option(tcp::no_delay(true));
         auto& layer = beast::get_lowest_layer(updates_);
@@ -61,13 +65,15 @@ asio::awaitable<void> LoadPlayer::listen(std::function<void()> ready) {
         co_await updates_.async_handshake(setup_.host + ":" + setup_.port, "/api/v1/updates",
                                           use_awaitable);
         updates_.text(true);
-        const std::string hello = json{{"type", "hello"}, {"token", setup_.token}, {"since", 0}}.dump();
+        const std::string hello =
+            json{{"type", "hello"}, {"token", setup_.token}, {"since", 0}}.dump();
         co_await updates_.async_write(asio::buffer(hello), use_awaitable);
         beast::flat_buffer buffer;
         while (!stopped_) {
             buffer.clear();
             co_await updates_.async_read(buffer, use_awaitable);
-            const json message = json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
+            const json message =
+                json::parse(beast::buffers_to_string(buffer.data()), nullptr, false);
             const std::string type = message.is_object() ? message.value("type", "") : "";
             if (type == "welcome") {
                 ready();

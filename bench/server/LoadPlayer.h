@@ -34,7 +34,8 @@ class LoadPlayer : public std::enable_shared_from_this<LoadPlayer> {
         unsigned seed = 1;
     };
 
-    LoadPlayer(boost::asio::io_context& io, Setup setup, LoadMetrics& metrics, MovesInFlight& moves);
+    LoadPlayer(boost::asio::io_context& io, Setup setup, LoadMetrics& metrics,
+               MovesInFlight& moves);
 
     // Connects both sockets and says hello; `ready` is called once the welcome has come.
     void start(std::function<void()> ready);

@@ -217,11 +217,13 @@ RunResult runLoad(const Settings& settings, const Seed& seed, const std::vector<
 
 void printRow(const std::string& storage, int stored, const RunResult& run, double baseAckP50) {
     const LoadMetrics& m = run.metrics;
-    const double movesPerSecond = static_cast<double>(m.movesAcknowledged) / std::max(run.seconds, 0.001);
+    const double movesPerSecond =
+        static_cast<double>(m.movesAcknowledged) / std::max(run.seconds, 0.001);
     const double ackP50 = LoadMetrics::percentile(m.ackMs, 0.50);
-    std::printf("| %-26s | %7d | %5d | %8.0f | %6.2f | %6.2f | %6.2f | %6.2f | %5.2f |", storage.c_str(),
-                stored, run.ready, movesPerSecond, ackP50, LoadMetrics::percentile(m.ackMs, 0.99),
-                LoadMetrics::percentile(m.pushMs, 0.50), LoadMetrics::percentile(m.pushMs, 0.99),
+    std::printf("| %-26s | %7d | %5d | %8.0f | %6.2f | %6.2f | %6.2f | %6.2f | %5.2f |",
+                storage.c_str(), stored, run.ready, movesPerSecond, ackP50,
+                LoadMetrics::percentile(m.ackMs, 0.99), LoadMetrics::percentile(m.pushMs, 0.50),
+                LoadMetrics::percentile(m.pushMs, 0.99),
                 baseAckP50 > 0 ? ackP50 / baseAckP50 : 1.0);
     int errors = 0;
     std::string kinds;
@@ -229,7 +231,8 @@ void printRow(const std::string& storage, int stored, const RunResult& run, doub
         errors += count;
         kinds += (kinds.empty() ? "" : ", ") + what + " x" + std::to_string(count);
     }
-    std::printf(" %d%s%s | %zu |\n", errors, kinds.empty() ? "" : ": ", kinds.c_str(), run.pushesMissing);
+    std::printf(" %d%s%s | %zu |\n", errors, kinds.empty() ? "" : ": ", kinds.c_str(),
+                run.pushesMissing);
     std::fflush(stdout);
 }
 
@@ -290,7 +293,8 @@ void runMode(const Settings& settings, const std::string& mode) {
         std::vector<std::unique_ptr<reversi::server::testing::ServerProcess>> servers;
         std::vector<int> ports;
         for (int s = 0; s < (postgres ? 2 : 1); ++s) {
-            const fs::path data = postgres ? setup.folder / ("server" + std::to_string(s)) : setup.folder / "sqlite";
+            const fs::path data =
+                postgres ? setup.folder / ("server" + std::to_string(s)) : setup.folder / "sqlite";
             fs::create_directories(data);
             std::vector<std::string> arguments{"--data-dir", data.string()};
             if (postgres) {
@@ -298,7 +302,8 @@ void runMode(const Settings& settings, const std::string& mode) {
             }
             servers.push_back(std::make_unique<reversi::server::testing::ServerProcess>(arguments));
             if (servers.back()->port() == 0) {
-                std::fprintf(stderr, "reversi-server did not start:\n%s\n", servers.back()->log().c_str());
+                std::fprintf(stderr, "reversi-server did not start:\n%s\n",
+                             servers.back()->log().c_str());
                 return;
             }
             ports.push_back(servers.back()->port());
@@ -319,9 +324,10 @@ void runMode(const Settings& settings, const std::string& mode) {
 int main(int argc, char** argv) {
     Settings settings;
     if (!parse(argc, argv, settings)) {
-        std::fprintf(stderr,
-                     "usage: server_load_bench [--players N] [--seconds S] [--think-ms MIN,MAX]\n"
-                     "                         [--stored 1000,10000,100000] [--modes sqlite,postgres]\n");
+        std::fprintf(
+            stderr,
+            "usage: server_load_bench [--players N] [--seconds S] [--think-ms MIN,MAX]\n"
+            "                         [--stored 1000,10000,100000] [--modes sqlite,postgres]\n");
         return 2;
     }
     std::signal(SIGPIPE, SIG_IGN);
@@ -331,11 +337,13 @@ int main(int argc, char** argv) {
     files.rlim_cur = files.rlim_max;
     setrlimit(RLIMIT_NOFILE, &files);
 
-    std::printf("%d players in %d matches, thinking %d-%d ms a move, %d s measured after %d s; %s\n\n",
-                settings.players, settings.players / 2, settings.thinkMinMs, settings.thinkMaxMs,
-                settings.seconds, settings.warmupSeconds, machine().c_str());
-    std::printf("| storage | stored matches | players connected | moves/s | ack p50 ms | ack p99 ms | "
-                "push p50 ms | push p99 ms | ack p50 / fewest stored | errors | pushes missing |\n");
+    std::printf(
+        "%d players in %d matches, thinking %d-%d ms a move, %d s measured after %d s; %s\n\n",
+        settings.players, settings.players / 2, settings.thinkMinMs, settings.thinkMaxMs,
+        settings.seconds, settings.warmupSeconds, machine().c_str());
+    std::printf(
+        "| storage | stored matches | players connected | moves/s | ack p50 ms | ack p99 ms | "
+        "push p50 ms | push p99 ms | ack p50 / fewest stored | errors | pushes missing |\n");
     std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
     for (const std::string& mode : settings.modes) {
         runMode(settings, mode);

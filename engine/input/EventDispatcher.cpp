@@ -5,9 +5,9 @@
 #include <unordered_map>
 
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/nodes/Node.h"
 #include "engine/nodes/Scene.h"
-#include "engine/input/Touch.h"
 
 namespace engine {
 

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "engine/render/BlendMode.h"
 #include "engine/base/Color4B.h"
+#include "engine/render/BlendMode.h"
 #include "engine/resources/Image.h"
 
 namespace engine {

@@ -4,12 +4,12 @@
 #include <filesystem>
 #include <optional>
 
-#include "engine/runtime/Director.h"
+#include "engine/base/Log.h"
 #include "engine/resources/AtlasIndex.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/PictureSets.h"
-#include "engine/base/Log.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runtime/Director.h"
 
 namespace engine {
 
@@ -174,11 +174,11 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistName) {
             y + h > holder->getPixelsHigh()) {
             return malformed("frame '" + name + "' does not lie inside the texture");
         }
-        RefPtr<SpriteFrame> frame = SpriteFrame::create(
-            holder,
-            Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(w),
-                 static_cast<float>(h)),
-            textureScale, name);
+        RefPtr<SpriteFrame> frame =
+            SpriteFrame::create(holder,
+                                Rect(static_cast<float>(x), static_cast<float>(y),
+                                     static_cast<float>(w), static_cast<float>(h)),
+                                textureScale, name);
         if (!frame) {
             return malformed("frame '" + name + "' cannot be made");
         }
@@ -225,8 +225,8 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plistName) 
         // A later atlas or file may have replaced the frame under the same name.
         const std::vector<std::string>& paths = it->second.texturePaths;
         if (frame != frames_.end() && frame->second->getTexture() &&
-            std::find(paths.begin(), paths.end(),
-                      frame->second->getTexture()->getSourcePath()) != paths.end()) {
+            std::find(paths.begin(), paths.end(), frame->second->getTexture()->getSourcePath()) !=
+                paths.end()) {
             frames_.erase(frame);
         }
     }

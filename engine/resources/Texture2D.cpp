@@ -3,9 +3,9 @@
 #include <type_traits>
 #include <utility>
 
-#include "engine/runtime/Engine.h"
-#include "engine/resources/ImageCodec.h"
 #include "engine/base/Log.h"
+#include "engine/resources/ImageCodec.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

@@ -2,11 +2,11 @@
 
 #include <string>
 
-#include "engine/resources/Image.h"
 #include "engine/base/Ref.h"
 #include "engine/base/RefPtr.h"
-#include "engine/render/RenderDevice.h"
 #include "engine/base/Size.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/resources/Image.h"
 
 namespace engine {
 

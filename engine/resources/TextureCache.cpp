@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "engine/runtime/Engine.h"
+#include "engine/base/Log.h"
 #include "engine/resources/ImageCodec.h"
 #include "engine/resources/PictureSets.h"
-#include "engine/base/Log.h"
+#include "engine/runtime/Engine.h"
 
 namespace engine {
 

@@ -3,11 +3,11 @@
 #include <utility>
 
 #include "engine/audio/AudioEngine.h"
+#include "engine/resources/FontMap.h"
+#include "engine/resources/SpriteFrameCache.h"
 #include "engine/runtime/Backend.h"
 #include "engine/runtime/Director.h"
-#include "engine/resources/FontMap.h"
 #include "engine/storage/MemorySettingsStore.h"
-#include "engine/resources/SpriteFrameCache.h"
 
 namespace engine {
 

@@ -8,13 +8,13 @@
 #include <ostream>
 #include <sstream>
 
-#include "engine/runtime/Application.h"
 #include "engine/audio/AudioEngine.h"
-#include "engine/input/KeyNames.h"
-#include "engine/runtime/Director.h"
-#include "engine/runtime/ScriptSession.h"
 #include "engine/base/DecimalText.h"
 #include "engine/base/Log.h"
+#include "engine/input/KeyNames.h"
+#include "engine/runtime/Application.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/ScriptSession.h"
 
 namespace engine {
 
@@ -43,7 +43,8 @@ bool expectCount(const std::vector<std::string>& arguments, std::size_t count, c
 // The text after a command's name and the one blank that ends it, without the line's end.
 std::string rawRest(const std::string& line, const std::string& name) {
     const std::size_t start = line.find(name);
-    std::string rest = start == std::string::npos ? std::string() : line.substr(start + name.size());
+    std::string rest =
+        start == std::string::npos ? std::string() : line.substr(start + name.size());
     if (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) {
         rest.erase(0, 1);
     }
@@ -246,8 +247,9 @@ void ScriptRunner::registerBuiltIns() {
         }
         const std::optional<std::string> key = key_names::canonical(name);
         if (!key) {
-            error = "usage: key NAME (a key by its SDL name: Left, Right, Up, Down, Return, Space, "
-                    "Escape, a letter or a digit)";
+            error =
+                "usage: key NAME (a key by its SDL name: Left, Right, Up, Down, Return, Space, "
+                "Escape, a letter or a digit)";
             return false;
         }
         c.session.keyPress(*key);
@@ -297,8 +299,10 @@ void ScriptRunner::registerBuiltIns() {
         bool first = true;
         for (const PlayedEffect& effect : AudioEngine::getInstance()->takePlayedEffects()) {
             json += first ? "{" : ",{";
-            json += "\"file\":" + jsonString(effect.file) + ",\"pitch\":" + shortestDecimal(effect.pitch) +
-                    ",\"pan\":" + shortestDecimal(effect.pan) + ",\"gain\":" + shortestDecimal(effect.gain) + "}";
+            json += "\"file\":" + jsonString(effect.file) +
+                    ",\"pitch\":" + shortestDecimal(effect.pitch) +
+                    ",\"pan\":" + shortestDecimal(effect.pan) +
+                    ",\"gain\":" + shortestDecimal(effect.gain) + "}";
             first = false;
         }
         json += "]";

@@ -13,9 +13,9 @@ namespace engine {
 class Application;
 class ScriptSession;
 
-// Drives a script session (headless, or a host's live loop) from a line-oriented script, read line by line as lines arrive
-// (a pipe works), each answer flushed at once. Built-in commands (coordinates in design
-// points, origin bottom-left, y up):
+// Drives a script session (headless, or a host's live loop) from a line-oriented script, read line
+// by line as lines arrive (a pipe works), each answer flushed at once. Built-in commands
+// (coordinates in design points, origin bottom-left, y up):
 //
 //   wait SECONDS   advance whole frames for that long (rounded to the nearest frame), at
 //                  most a day
@@ -36,10 +36,10 @@ class ScriptSession;
 //   background     the application goes to the background (as when minimised)
 //   foreground     it comes back
 //
-// Blank lines and everything from a `#` on are ignored (but for the text of `type`). A bad line (unknown command, wrong
-// arguments, a touch command out of order, a failed screenshot) stops the run with its line
-// number on the error stream and exit status 2. The run ends with status 0 at the end of the
-// input or when the program asks the director to end.
+// Blank lines and everything from a `#` on are ignored (but for the text of `type`). A bad line
+// (unknown command, wrong arguments, a touch command out of order, a failed screenshot) stops the
+// run with its line number on the error stream and exit status 2. The run ends with status 0 at the
+// end of the input or when the program asks the director to end.
 class ScriptRunner {
   public:
     struct Context {

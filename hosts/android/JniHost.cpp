@@ -88,10 +88,9 @@ std::unique_ptr<JniHost> JniHost::create(JavaVM* vm, JNIEnv* env) {
         engine::log("JniHost: cannot keep a reference to the host class");
         return nullptr;
     }
-    return std::make_unique<JniHost>(
-        Found{}, vm, activity,
-        Methods{methods[0].id, methods[1].id, methods[2].id, methods[3].id, methods[4].id,
-                methods[5].id});
+    return std::make_unique<JniHost>(Found{}, vm, activity,
+                                     Methods{methods[0].id, methods[1].id, methods[2].id,
+                                             methods[3].id, methods[4].id, methods[5].id});
 }
 
 JniHost::JniHost(Found, JavaVM* vm, jclass activity, Methods methods)

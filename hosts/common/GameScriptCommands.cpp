@@ -427,8 +427,8 @@ void online(JsonWriter& json) {
         json.key("outcome").value(match.outcome);
         json.key("yourTurn").value(match.yourTurn);
         json.key("moveCount").value(match.moveCount);
-        json.key("record").value(JsonWriter::hex(GameCenter::getMatchData(match.id.c_str())
-                                                     .value_or(std::string())));
+        json.key("record").value(
+            JsonWriter::hex(GameCenter::getMatchData(match.id.c_str()).value_or(std::string())));
         json.endObject();
     }
     json.endArray();
@@ -503,8 +503,8 @@ bool tapCell(const std::vector<std::string>& arguments, engine::ScriptRunner::Co
         return false;
     }
     // The centre of the cell in the scene's own touch grid.
-    const BoardGeometry::Point centre = BoardGeometry::touchCentre(
-        static_cast<int>(number), scene->boardLeft(), scene->boardTop());
+    const BoardGeometry::Point centre =
+        BoardGeometry::touchCentre(static_cast<int>(number), scene->boardLeft(), scene->boardTop());
     const engine::Vec2 point(centre.x, centre.y);
     context.session.touchDown(point);
     context.session.stepFrame();

@@ -19,11 +19,11 @@
 #include "app/PlatformCalls.h"
 #include "core/RandomBitSource.h"
 #include "core/SeededRandomBitSource.h"
+#include "engine/base/Log.h"
+#include "engine/resources/FileUtils.h"
 #include "engine/runtime/DesktopRunner.h"
 #include "engine/runtime/Engine.h"
-#include "engine/resources/FileUtils.h"
 #include "engine/runtime/HeadlessRunner.h"
-#include "engine/base/Log.h"
 #include "engine/storage/SqliteSettingsStore.h"
 #include "hosts/desktop/DesktopHost.h"
 #if defined(REVERSI_HAS_GLES2)
@@ -67,10 +67,9 @@ void storeSettings(const DesktopProgramOptions& options) {
 // other user of the machine may read it. (SQLite gives its journals the same permissions.)
 void keepToOwner(const std::filesystem::path& file) {
     std::error_code error;
-    std::filesystem::permissions(file,
-                                 std::filesystem::perms::owner_read |
-                                     std::filesystem::perms::owner_write,
-                                 std::filesystem::perm_options::replace, error);
+    std::filesystem::permissions(
+        file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+        std::filesystem::perm_options::replace, error);
     if (error && std::filesystem::exists(file)) {
         engine::log("reversi: the settings file could not be kept to its owner: %s",
                     error.message().c_str());

@@ -131,8 +131,10 @@ DesktopProgramOptions::Parsed DesktopProgramOptions::parse(
         } else if (argument == "--invite") {
             const std::string code = OnlineMatchEvents::invitationCodeOf(std::string(value));
             if (code.empty()) {
-                fail("--invite wants an invitation code (ten of A-Z, 2-9) or a link with "
-                     "?invite=CODE, not " + quoted(value));
+                fail(
+                    "--invite wants an invitation code (ten of A-Z, 2-9) or a link with "
+                    "?invite=CODE, not " +
+                    quoted(value));
             } else {
                 options.invitation = code;
             }

@@ -58,8 +58,7 @@ struct BeastMatchTransport::Worker {
     Worker(ServerAddress where, const std::optional<std::filesystem::path>& extraTrust)
         : address(std::move(where)), tls(ssl::context::tls_client) {
         tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
-                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 |
-                        ssl::context::no_tlsv1_1);
+                        ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
         beast::error_code error;
         tls.set_default_verify_paths(error);
         if (error) {
@@ -170,8 +169,7 @@ struct BeastMatchTransport::Worker {
     }
 
     template <typename Socket>
-    asio::awaitable<void> runSocket(std::shared_ptr<SessionOver<Socket>> session,
-                                    std::string path);
+    asio::awaitable<void> runSocket(std::shared_ptr<SessionOver<Socket>> session, std::string path);
 
     void stopSocket();
 
@@ -200,8 +198,7 @@ struct BeastMatchTransport::Worker::SessionOver
     : BeastMatchTransport::Worker::Session,
       std::enable_shared_from_this<BeastMatchTransport::Worker::SessionOver<Socket>> {
     template <typename... Arguments>
-    explicit SessionOver(Arguments&&... arguments)
-        : ws(std::forward<Arguments>(arguments)...) {}
+    explicit SessionOver(Arguments&&... arguments) : ws(std::forward<Arguments>(arguments)...) {}
 
     void send(std::string text) override {
         if (!open || stopped) {
@@ -258,8 +255,9 @@ asio::awaitable<void> BeastMatchTransport::Worker::runSocket(
         timeouts.idle_timeout = socketSilence;
         timeouts.keep_alive_pings = true;
         ws.set_option(timeouts);
-        ws.set_option(websocket::stream_base::decorator(
-            [](websocket::request_type& request) { request.set(http::field::user_agent, userAgent); }));
+        ws.set_option(websocket::stream_base::decorator([](websocket::request_type& request) {
+            request.set(http::field::user_agent, userAgent);
+        }));
         co_await ws.async_handshake(address.hostHeader(), path, failable(error));
     }
     if (!error && !session->stopped) {
@@ -342,8 +340,8 @@ void BeastMatchTransport::openSocket(const std::string& path, SocketHandlers han
     asio::post(worker->io, [worker, target, handlers = std::move(handlers)] {
         worker->stopSocket();
         if (worker->address.secure) {
-            auto session = std::make_shared<Worker::SessionOver<SecureSocket>>(worker->io,
-                                                                               worker->tls);
+            auto session =
+                std::make_shared<Worker::SessionOver<SecureSocket>>(worker->io, worker->tls);
             session->handlers = handlers;
             worker->socket = session;
             asio::co_spawn(worker->io, worker->runSocket(session, target), asio::detached);

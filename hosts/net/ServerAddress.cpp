@@ -6,8 +6,8 @@
 namespace {
 
 bool isHostCharacter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '.';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.';
 }
 
 bool isPathCharacter(char c) {
@@ -42,7 +42,8 @@ std::optional<ServerAddress> ServerAddress::parse(std::string_view text, std::st
     }
     const std::size_t slash = text.find('/');
     std::string_view authority = text.substr(0, slash);
-    std::string_view path = slash == std::string_view::npos ? std::string_view() : text.substr(slash);
+    std::string_view path =
+        slash == std::string_view::npos ? std::string_view() : text.substr(slash);
     if (authority.find('@') != std::string_view::npos) {
         problem = "the server address must not carry a user name or password";
         return std::nullopt;

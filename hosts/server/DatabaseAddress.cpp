@@ -14,7 +14,8 @@ std::string addressForLog(const std::string& address) {
         const std::size_t scheme = shown.find("://") + 3;
         // The user part ends at the last '@' before the host's path, query or end.
         const std::size_t hostEnd = shown.find_first_of("/?", scheme);
-        const std::size_t at = shown.rfind('@', hostEnd == std::string::npos ? shown.size() : hostEnd);
+        const std::size_t at =
+            shown.rfind('@', hostEnd == std::string::npos ? shown.size() : hostEnd);
         if (at != std::string::npos && at >= scheme) {
             const std::size_t colon = shown.find(':', scheme);
             if (colon != std::string::npos && colon < at) {

@@ -32,7 +32,6 @@ std::array<unsigned char, N> randomBytes() {
 constexpr std::string_view base64Url =
     "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-_";
 
-
 }  // namespace
 
 std::string newPlayerToken() {
