@@ -32,7 +32,7 @@
 #include "hosts/common/GameScriptCommands.h"
 #include "hosts/common/LanguageChoice.h"
 #include "hosts/common/OnlinePlay.h"
-#include "hosts/net/BeastMatchTransport.h"
+#include "hosts/desktop/OnlineTransportLoader.h"
 #include "scenes/matches/OnlineMatchEvents.h"
 #include "scenes/menu/MainMenu.h"
 
@@ -111,8 +111,10 @@ class ProgramSetUp {
             }
             std::string problem;
             if (auto address = ServerAddress::parse(*options.server, problem)) {
-                OnlinePlay::start(std::make_unique<BeastMatchTransport>(std::move(*address)),
-                                  engine::Engine::settings(), engine::wakeDesktopLoop);
+                if (std::unique_ptr<MatchTransport> transport = loadOnlineTransport(*address)) {
+                    OnlinePlay::start(std::move(transport), engine::Engine::settings(),
+                                      engine::wakeDesktopLoop);
+                }
             }
         }
 

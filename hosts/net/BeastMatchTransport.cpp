@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <deque>
+#include <iostream>
 #include <thread>
 #include <utility>
 
@@ -21,8 +22,6 @@
 #include <boost/beast/ssl.hpp>
 #include <boost/beast/websocket.hpp>
 #include <boost/beast/websocket/ssl.hpp>
-
-#include "engine/base/Log.h"
 
 namespace asio = boost::asio;
 namespace beast = boost::beast;
@@ -55,21 +54,24 @@ struct BeastMatchTransport::Worker {
     template <typename Stream>
     struct SessionOver;
 
-    Worker(ServerAddress where, const std::optional<std::filesystem::path>& extraTrust)
-        : address(std::move(where)), tls(ssl::context::tls_client) {
+    Worker(ServerAddress where, LogLine logLine,
+           const std::optional<std::filesystem::path>& extraTrust)
+        : address(std::move(where)), log(std::move(logLine)), tls(ssl::context::tls_client) {
+        if (!log) {
+            log = [](const std::string& line) { std::cerr << line << std::endl; };
+        }
         tls.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
                         ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1);
         beast::error_code error;
         tls.set_default_verify_paths(error);
         if (error) {
-            engine::log("online: the system's trusted certificates could not be read: %s",
-                        error.message().c_str());
+            log("online: the system's trusted certificates could not be read: " + error.message());
         }
         if (extraTrust) {
             tls.load_verify_file(extraTrust->string(), error);
             if (error) {
-                engine::log("online: the trusted certificates of %s could not be read: %s",
-                            extraTrust->string().c_str(), error.message().c_str());
+                log("online: the trusted certificates of " + extraTrust->string() +
+                    " could not be read: " + error.message());
             }
         }
         tls.set_verify_mode(ssl::verify_peer);
@@ -159,10 +161,9 @@ struct BeastMatchTransport::Worker {
             stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
         }
         if (error) {
-            engine::log("online: %s %s on %s failed: %s",
-                        std::string(request.method_string()).c_str(),
-                        std::string(request.target()).c_str(), address.text().c_str(),
-                        error.message().c_str());
+            log("online: " + std::string(request.method_string()) + " " +
+                std::string(request.target()) + " on " + address.text() +
+                " failed: " + error.message());
             answer = {};
         }
         done(std::move(answer));
@@ -174,6 +175,7 @@ struct BeastMatchTransport::Worker {
     void stopSocket();
 
     ServerAddress address;
+    LogLine log;
     ssl::context tls;
     asio::io_context io;
     asio::executor_work_guard<asio::io_context::executor_type> guard = asio::make_work_guard(io);
@@ -276,8 +278,7 @@ asio::awaitable<void> BeastMatchTransport::Worker::runSocket(
     session->open = false;
     if (!session->stopped) {
         if (error && error != websocket::error::closed) {
-            engine::log("online: the updates socket on %s ended: %s", address.text().c_str(),
-                        error.message().c_str());
+            log("online: the updates socket on " + address.text() + " ended: " + error.message());
         }
         session->handlers.closed();
     }
@@ -302,9 +303,9 @@ BeastMatchTransport::Worker::~Worker() {
 
 // --- The transport ---------------------------------------------------------------------------
 
-BeastMatchTransport::BeastMatchTransport(ServerAddress address,
+BeastMatchTransport::BeastMatchTransport(ServerAddress address, LogLine log,
                                          std::optional<std::filesystem::path> extraTrust)
-    : worker_(std::make_unique<Worker>(std::move(address), extraTrust)) {}
+    : worker_(std::make_unique<Worker>(std::move(address), std::move(log), extraTrust)) {}
 
 BeastMatchTransport::~BeastMatchTransport() = default;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,8 +18,12 @@ class BeastMatchTransport : public MatchTransport {
     // Seconds any one step (connect, handshake, write, read of an answer) may take.
     static constexpr int stepTimeoutSeconds = 15;
 
-    // `extraTrust`: a PEM file of certificates trusted besides the system's (a test's own).
-    explicit BeastMatchTransport(ServerAddress address,
+    // One line of what went wrong (a failed call, a broken socket), for the program's log.
+    using LogLine = std::function<void(const std::string& line)>;
+
+    // `log`: where failures are told (standard error when empty). `extraTrust`: a PEM file of
+    // certificates trusted besides the system's (a test's own).
+    explicit BeastMatchTransport(ServerAddress address, LogLine log = {},
                                  std::optional<std::filesystem::path> extraTrust = {});
     // Ends the worker thread; handlers still due are dropped without being called.
     ~BeastMatchTransport() override;

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <set>
@@ -115,8 +116,8 @@ class OnlineMatchTest : public testing::Test {
 
     // The new-game tile, its first choice (invite by name), the opponent's name.
     static void invites(ProgramSession& session, const std::string& name) {
-        const JsonValue page = waitFor(
-            session, [](const JsonValue& s) { return tile(s, nullptr) != nullptr; });
+        const JsonValue page =
+            waitFor(session, [](const JsonValue& s) { return tile(s, nullptr) != nullptr; });
         ASSERT_FALSE(page.isNull());
         tapAt(session, *tile(page, nullptr));
         const JsonValue choices = waitForWindow(session, "choices");
@@ -240,8 +241,8 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
                 });
                 ASSERT_FALSE(back.isNull()) << session->errors() << server_->log();
                 // Nothing acknowledged before the crash is gone.
-                EXPECT_TRUE((*onlineMatch(back, id))["record"].asString().starts_with(
-                    recordBeforeCrash));
+                EXPECT_TRUE(
+                    (*onlineMatch(back, id))["record"].asString().starts_with(recordBeforeCrash));
             }
             continue;
         }
@@ -255,8 +256,9 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
         }
     }
     ASSERT_TRUE(crashed);
-    ASSERT_TRUE(ended(annState) && ended(bobState))
-        << ann->ask("state") << "\n" << bob->ask("state") << "\n" << server_->log();
+    ASSERT_TRUE(ended(annState) && ended(bobState)) << ann->ask("state") << "\n"
+                                                    << bob->ask("state") << "\n"
+                                                    << server_->log();
 
     // Both see the same finished game, from their own sides.
     const JsonValue& annMatch = *onlineMatch(annState, id);
@@ -281,6 +283,61 @@ TEST_F(OnlineMatchTest, TwoPlayersPlayAWholeMatchAndKeepEveryMoveThroughAServerC
     EXPECT_EQ(perms & (std::filesystem::perms::group_all | std::filesystem::perms::others_all),
               std::filesystem::perms::none);
     EXPECT_EQ(server_->stop(), 0) << server_->log();
+}
+
+// What the running program has mapped of a library: the lines of its memory map that name it.
+bool maps(const ProgramSession& session, const std::string& library) {
+    std::ifstream map("/proc/" + std::to_string(session.pid()) + "/maps");
+    std::string line;
+    while (std::getline(map, line)) {
+        if (line.find(library) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The network code and OpenSSL cost the window memory: a game played offline never loads them,
+// a game given a server does.
+TEST_F(OnlineMatchTest, TheNetworkLibrariesAreLoadedOnlyForAServer) {
+    TemporaryFolder offlineData;
+    ProgramSession::Options options;
+    options.dataDir = offlineData.path();
+    ProgramSession offline(options);
+    ASSERT_TRUE(offline.started());
+    offline.wait(1.6);
+    ASSERT_FALSE(offline.state().isNull());
+    EXPECT_FALSE(maps(offline, "libssl"));
+    EXPECT_FALSE(maps(offline, "libcrypto"));
+    EXPECT_FALSE(maps(offline, "reversi_online_transport"));
+
+    auto online = player(annData_, "5");
+    ASSERT_FALSE(online->state().isNull());
+    EXPECT_TRUE(maps(*online, "reversi_online_transport"));
+    EXPECT_TRUE(maps(*online, "libssl"));
+    EXPECT_EQ(offline.finish(), 0);
+    EXPECT_EQ(online->finish(), 0);
+}
+
+// A program copied away from its network module still plays, offline, and says why.
+TEST_F(OnlineMatchTest, WithoutItsNetworkModuleTheProgramPlaysOfflineAndSaysWhy) {
+    TemporaryFolder copy;
+    const std::filesystem::path program = copy.path() / "reversi";
+    std::filesystem::copy_file(ProgramSession::program(), program);
+    ProgramSession::Options options;
+    options.dataDir = copy.path() / "data";
+    std::filesystem::create_directories(options.dataDir);
+    options.program = program;
+    options.extraArguments = {"--server", server_->address()};
+    ProgramSession session(options);
+    ASSERT_TRUE(session.started());
+    session.wait(1.6);
+    const JsonValue state = session.state();
+    ASSERT_FALSE(state.isNull());
+    EXPECT_EQ(state["scene"].asString(), "menu");
+    EXPECT_TRUE(state["online"].isNull());
+    EXPECT_EQ(session.finish(), 0);
+    EXPECT_NE(session.errors().find("could not be loaded"), std::string::npos) << session.errors();
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ ProgramSession::ProgramSession(const Options& options) {
         posix_spawn_file_actions_addclose(&actions, end);
     }
 
-    const std::string path = program();
+    const std::string path = options.program.empty() ? program() : options.program.string();
     const std::string dataDir = options.dataDir.string();
     std::vector<std::string> arguments{
         path,         "--headless", "--data-dir",     dataDir,        "--seed",

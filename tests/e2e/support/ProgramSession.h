@@ -28,6 +28,8 @@ class ProgramSession {
         std::vector<std::string> extraArguments;
         // The resources folder of the run; empty: the built one.
         std::filesystem::path resources = {};
+        // The program to run; empty: the built one.
+        std::filesystem::path program = {};
     };
 
     explicit ProgramSession(const Options& options);
@@ -36,6 +38,7 @@ class ProgramSession {
     ProgramSession& operator=(const ProgramSession&) = delete;
 
     bool started() const { return child_ > 0; }
+    pid_t pid() const { return child_; }
 
     // Sends one script line.
     void send(const std::string& line);

@@ -26,7 +26,8 @@ class Arrivals {
     std::vector<std::string> first(std::size_t n) {
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::seconds(20), [&] { return arrived_.size() >= n; });
-        return {arrived_.begin(), arrived_.begin() + static_cast<long>(std::min(n, arrived_.size()))};
+        return {arrived_.begin(),
+                arrived_.begin() + static_cast<long>(std::min(n, arrived_.size()))};
     }
 
   private:
@@ -42,8 +43,8 @@ ServerAddress addressOf(const std::string& text) {
     return address.value_or(ServerAddress{});
 }
 
-std::string ask(BeastMatchTransport& transport, const std::string& method,
-                const std::string& path, const std::string& body, const std::string& token) {
+std::string ask(BeastMatchTransport& transport, const std::string& method, const std::string& path,
+                const std::string& body, const std::string& token) {
     Arrivals arrivals;
     transport.request(method, path, body, token, [&](MatchTransport::Answer answer) {
         arrivals.add(std::to_string(answer.status) + " " + answer.body);
@@ -143,7 +144,7 @@ class SecureTransportTest : public ::testing::Test {
 };
 
 TEST_F(SecureTransportTest, ATrustedCertificateForTheHostCarriesCallsAndTheSocket) {
-    BeastMatchTransport transport(addressOf(address("localhost")), trust.path());
+    BeastMatchTransport transport(addressOf(address("localhost")), {}, trust.path());
     EXPECT_EQ(ask(transport, "GET", "/api/v1/me", "", "tok"), "200 GET /api/v1/me|Bearer tok|");
     EXPECT_EQ(talk(transport), wholeTalk);
 }
@@ -155,7 +156,7 @@ TEST_F(SecureTransportTest, ACertificateNobodyTrustsGetsNoAnswer) {
 }
 
 TEST_F(SecureTransportTest, ATrustedCertificateForAnotherHostGetsNoAnswer) {
-    BeastMatchTransport transport(addressOf(address("127.0.0.1")), trust.path());
+    BeastMatchTransport transport(addressOf(address("127.0.0.1")), {}, trust.path());
     EXPECT_EQ(ask(transport, "GET", "/api/v1/me", "", "tok"), "0 ");
 }
 
@@ -181,20 +182,20 @@ TEST_P(ServerAddressTest, TakesOnlyPlainServerAddresses) {
 
 INSTANTIATE_TEST_SUITE_P(
     Addresses, ServerAddressTest,
-    ::testing::Values(
-        AddressCase{"HttpWithPort", "http://localhost:8080", "http://localhost:8080"},
-        AddressCase{"HttpsDefaultPortDropped", "https://game.example:443/", "https://game.example"},
-        AddressCase{"BasePath", "http://h:81/reversi//", "http://h:81/reversi"},
-        AddressCase{"Ipv6", "http://[::1]:8080", "http://[::1]:8080"},
-        AddressCase{"OtherScheme", "ftp://h", nullptr},
-        AddressCase{"NoScheme", "localhost:8080", nullptr},
-        AddressCase{"UserInAddress", "http://ann:secret@h", nullptr},
-        AddressCase{"PortTooLarge", "http://h:65536", nullptr},
-        AddressCase{"PortNotNumber", "http://h:80a", nullptr},
-        AddressCase{"HeaderBreakInHost", "http://h\r\nX: 1", nullptr},
-        AddressCase{"QueryInBase", "http://h/?a=1", nullptr},
-        AddressCase{"ClimbingBase", "http://h/a/../b", nullptr},
-        AddressCase{"EmptyHost", "http://:80", nullptr}),
+    ::testing::Values(AddressCase{"HttpWithPort", "http://localhost:8080", "http://localhost:8080"},
+                      AddressCase{"HttpsDefaultPortDropped", "https://game.example:443/",
+                                  "https://game.example"},
+                      AddressCase{"BasePath", "http://h:81/reversi//", "http://h:81/reversi"},
+                      AddressCase{"Ipv6", "http://[::1]:8080", "http://[::1]:8080"},
+                      AddressCase{"OtherScheme", "ftp://h", nullptr},
+                      AddressCase{"NoScheme", "localhost:8080", nullptr},
+                      AddressCase{"UserInAddress", "http://ann:secret@h", nullptr},
+                      AddressCase{"PortTooLarge", "http://h:65536", nullptr},
+                      AddressCase{"PortNotNumber", "http://h:80a", nullptr},
+                      AddressCase{"HeaderBreakInHost", "http://h\r\nX: 1", nullptr},
+                      AddressCase{"QueryInBase", "http://h/?a=1", nullptr},
+                      AddressCase{"ClimbingBase", "http://h/a/../b", nullptr},
+                      AddressCase{"EmptyHost", "http://:80", nullptr}),
     [](const auto& param) { return std::string(param.param.name); });
 
 }  // namespace
