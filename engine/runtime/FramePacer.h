@@ -18,11 +18,12 @@ class FramePacer {
     using Sleep = std::function<void(double seconds)>;
 
     // How far ahead of its present time, as a share of the animation interval, a frame starts
-    // its work. The heaviest frames of the launch (the atlas handed to its texture, the menu
-    // built) do about 10.5 ms of work against some 3 ms for the others; 70 % of a 60 Hz beat
-    // (11.7 ms) holds them, and the 5 ms left cover a loop woken a little late. A larger share
-    // would only make every frame show the touches it reads later.
-    static constexpr double workShare = 0.7;
+    // its work. Most frames of the launch do some 3 ms of work, the heaviest (the classic
+    // atlas handed to its texture, the menu built) 10-14 ms on a quiet machine; 80 % of a
+    // 60 Hz beat (13.3 ms) holds nearly all of it, and a frame that still runs over is shown
+    // a little late, well within the next beat. A larger share would only make every frame
+    // show the touches it reads later.
+    static constexpr double workShare = 0.8;
 
     // What a frame that begins is told.
     struct FrameStep {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,8 +11,9 @@ using namespace engine;
 
 namespace {
 
-// Frames 10 ms apart: each one's work is due 7 ms ahead of its present time.
+// Frames 10 ms apart: each one's work is due 8 ms ahead of its present time.
 constexpr double intervalMs = 10.0;
+constexpr double workAheadMs = 8.0;
 
 // One frame of a loop run on a fake clock, in milliseconds.
 struct Frame {
@@ -38,6 +40,10 @@ struct PacingCase {
     std::vector<Frame> frames;
     std::vector<Seen> seen;
 };
+
+void PrintTo(const PacingCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 // Runs the frames as the desktop loop does, the render device's present in the middle.
 std::vector<Seen> run(const std::vector<Frame>& frames) {
@@ -70,6 +76,7 @@ class FramePacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(FramePacing, ShowsFramesOnTheBeatWithStepsBetweenTheirPictures) {
     const PacingCase& c = GetParam();
+    ASSERT_DOUBLE_EQ(FramePacer::workShare * intervalMs, workAheadMs) << "the table's times";
     const std::vector<Seen> seen = run(c.frames);
     ASSERT_EQ(seen.size(), c.seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -87,39 +94,39 @@ INSTANTIATE_TEST_SUITE_P(
         // The first frame is shown as soon as drawn; the beat goes on from its picture.
         PacingCase{"SteadyFrames",
                    {{3}, {3}, {3}, {3}},
-                   {{0, 3, 10, true}, {6, 13, 10, false}, {16, 23, 10, false}, {26, 33, 10, false}}},
+                   {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
         PacingCase{"HeavyFrameWithinItsBudgetIsShownOnTheBeat",
-                   {{3}, {3}, {6.5}, {3}},
-                   {{0, 3, 10, true}, {6, 13, 10, false}, {16, 23, 10, false}, {26, 33, 10, false}}},
+                   {{3}, {3}, {7.5}, {3}},
+                   {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
         // Shown 2 ms late, at once; the next picture keeps the beat, its step only what is left.
         PacingCase{"HeavyFrameOverItsBudgetIsShownAtOnceAndTheBeatKept",
-                   {{3}, {9}, {3}, {3}},
-                   {{0, 3, 10, true}, {6, 15, 10, false}, {16, 23, 8, false}, {26, 33, 10, false}}},
-        // 13 ms late, more than an interval: the beat starts again from that picture.
+                   {{3}, {10}, {3}, {3}},
+                   {{0, 3, 10, true}, {5, 15, 10, false}, {15, 23, 8, false}, {25, 33, 10, false}}},
+        // 12 ms late, more than an interval: the beat starts again from that picture.
         PacingCase{"FrameFarBehindStartsTheBeatAgain",
                    {{3}, {20}, {3}, {3}},
-                   {{0, 3, 10, true}, {6, 26, 10, false}, {29, 36, 10, false}, {39, 46, 10, false}}},
+                   {{0, 3, 10, true}, {5, 25, 10, false}, {27, 35, 10, false}, {37, 45, 10, false}}},
         // Begun 4 ms after its present time: its step runs to when it began, and the next
         // frame, due at once, catches up with the beat.
         PacingCase{"LoopWokenLateMovesTheStepToWhenTheFrameBegan",
-                   {{3}, {3, 0, 11}, {3}, {3}},
-                   {{0, 3, 10, true}, {17, 20, 14, false}, {20, 23, 3, false}, {26, 33, 10, false}}},
+                   {{3}, {3, 0, 12}, {3}, {3}},
+                   {{0, 3, 10, true}, {17, 20, 14, false}, {20, 23, 3, false}, {25, 33, 10, false}}},
         PacingCase{"LoopWokenFarBehindStartsTheBeatAgain",
-                   {{3}, {3, 0, 15}, {3}},
-                   {{0, 3, 10, true}, {21, 24, 18, false}, {27, 34, 10, false}}},
+                   {{3}, {3, 0, 16}, {3}},
+                   {{0, 3, 10, true}, {21, 24, 18, false}, {26, 34, 10, false}}},
         // A tap after a rest is shown as soon as drawn, heavy or not, and so is the frame
         // after it, on the beat that starts from the tap's picture.
         PacingCase{"WakeFromRestIsShownAtOnceAndItsNextFrameOnTime",
                    {{3}, {3}, {9, 500}, {3}, {3}},
                    {{0, 3, 10, true},
-                    {6, 13, 10, false},
+                    {5, 13, 10, false},
                     {513, 522, 10, true},
-                    {525, 532, 10, false},
-                    {535, 542, 10, false}}},
+                    {524, 532, 10, false},
+                    {534, 542, 10, false}}},
         // A frame with nothing new to show keeps its place on the beat.
         PacingCase{"FrameShowingNothingKeepsTheBeat",
                    {{3}, {3, 0, 0, false}, {3}},
-                   {{0, 3, 10, true}, {6, -1, 10, false}, {16, 23, 10, false}}}),
+                   {{0, 3, 10, true}, {5, -1, 10, false}, {15, 23, 10, false}}}),
     [](const ::testing::TestParamInfo<PacingCase>& param) { return std::string(param.param.name); });
 
 TEST(FramePacer, HoldsNoPictureOutsideAFrame) {
