@@ -45,11 +45,16 @@ void PrintTo(const PacingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
+// A pacer on a fake clock that reads `nowMs` and whose sleep moves it on.
+FramePacer pacerOn(double& nowMs) {
+    return FramePacer([&nowMs] { return nowMs / 1000.0; },
+                      [&nowMs](double seconds) { nowMs += seconds * 1000.0; });
+}
+
 // Runs the frames as the desktop loop does, the render device's present in the middle.
 std::vector<Seen> run(const std::vector<Frame>& frames) {
     double nowMs = 0.0;
-    FramePacer pacer([&nowMs] { return nowMs / 1000.0; },
-                     [&nowMs](double seconds) { nowMs += seconds * 1000.0; });
+    FramePacer pacer = pacerOn(nowMs);
     std::vector<Seen> seen;
     for (const Frame& frame : frames) {
         if (frame.restMs > 0.0) {
@@ -92,25 +97,29 @@ INSTANTIATE_TEST_SUITE_P(
     FakeClock, FramePacing,
     ::testing::Values(
         // The first frame is shown as soon as drawn; the beat goes on from its picture.
-        PacingCase{"SteadyFrames",
-                   {{3}, {3}, {3}, {3}},
-                   {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
-        PacingCase{"HeavyFrameWithinItsBudgetIsShownOnTheBeat",
-                   {{3}, {3}, {7.5}, {3}},
-                   {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
+        PacingCase{
+            "SteadyFrames",
+            {{3}, {3}, {3}, {3}},
+            {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
+        PacingCase{
+            "HeavyFrameWithinItsBudgetIsShownOnTheBeat",
+            {{3}, {3}, {7.5}, {3}},
+            {{0, 3, 10, true}, {5, 13, 10, false}, {15, 23, 10, false}, {25, 33, 10, false}}},
         // Shown 2 ms late, at once; the next picture keeps the beat, its step only what is left.
         PacingCase{"HeavyFrameOverItsBudgetIsShownAtOnceAndTheBeatKept",
                    {{3}, {10}, {3}, {3}},
                    {{0, 3, 10, true}, {5, 15, 10, false}, {15, 23, 8, false}, {25, 33, 10, false}}},
         // 12 ms late, more than an interval: the beat starts again from that picture.
-        PacingCase{"FrameFarBehindStartsTheBeatAgain",
-                   {{3}, {20}, {3}, {3}},
-                   {{0, 3, 10, true}, {5, 25, 10, false}, {27, 35, 10, false}, {37, 45, 10, false}}},
+        PacingCase{
+            "FrameFarBehindStartsTheBeatAgain",
+            {{3}, {20}, {3}, {3}},
+            {{0, 3, 10, true}, {5, 25, 10, false}, {27, 35, 10, false}, {37, 45, 10, false}}},
         // Begun 4 ms after its present time: its step runs to when it began, and the next
         // frame, due at once, catches up with the beat.
-        PacingCase{"LoopWokenLateMovesTheStepToWhenTheFrameBegan",
-                   {{3}, {3, 0, 12}, {3}, {3}},
-                   {{0, 3, 10, true}, {17, 20, 14, false}, {20, 23, 3, false}, {25, 33, 10, false}}},
+        PacingCase{
+            "LoopWokenLateMovesTheStepToWhenTheFrameBegan",
+            {{3}, {3, 0, 12}, {3}, {3}},
+            {{0, 3, 10, true}, {17, 20, 14, false}, {20, 23, 3, false}, {25, 33, 10, false}}},
         PacingCase{"LoopWokenFarBehindStartsTheBeatAgain",
                    {{3}, {3, 0, 16}, {3}},
                    {{0, 3, 10, true}, {21, 24, 18, false}, {26, 34, 10, false}}},
@@ -127,12 +136,13 @@ INSTANTIATE_TEST_SUITE_P(
         PacingCase{"FrameShowingNothingKeepsTheBeat",
                    {{3}, {3, 0, 0, false}, {3}},
                    {{0, 3, 10, true}, {5, -1, 10, false}, {15, 23, 10, false}}}),
-    [](const ::testing::TestParamInfo<PacingCase>& param) { return std::string(param.param.name); });
+    [](const ::testing::TestParamInfo<PacingCase>& param) {
+        return std::string(param.param.name);
+    });
 
 TEST(FramePacer, HoldsNoPictureOutsideAFrame) {
     double nowMs = 0.0;
-    FramePacer pacer([&nowMs] { return nowMs / 1000.0; },
-                     [&nowMs](double seconds) { nowMs += seconds * 1000.0; });
+    FramePacer pacer = pacerOn(nowMs);
     pacer.beginFrame(intervalMs / 1000.0);
     pacer.endFrame();
     pacer.beginFrame(intervalMs / 1000.0);
