@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "engine/backend/sdl/SdlBackendFactory.h"
 #include "engine/backend/sdl/SdlRenderDevice.h"
@@ -18,6 +20,7 @@
 #include "engine/runtime/DesktopRunner.h"
 #include "engine/runtime/Director.h"
 #include "engine/runtime/Engine.h"
+#include "engine/runtime/FramePacer.h"
 
 namespace engine {
 
@@ -248,10 +251,12 @@ int runDesktop(Application& application, const DesktopOptions& options) {
         wakeEventType.store(type != static_cast<Uint32>(-1) ? type : 0);
     }
 
+    // Frames reach the window on an even beat, as on a display locked to its refresh.
+    FramePacer pacer(secondsNow, [](double seconds) {
+        std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    });
+    device->setPresentPacer(&pacer);
     bool dirty = true;
-    bool wokeFromIdle = true;
-    double lastFrame = secondsNow();
-    double nextFrame = lastFrame;
     SDL_Event event;
     while (!director->isEnding()) {
         const bool animating = !director->isAnimationStopped() && director->needsFrames();
@@ -260,15 +265,15 @@ int runDesktop(Application& application, const DesktopOptions& options) {
             if (SDL_WaitEvent(&event) != 0) {
                 dirty |= events.handle(event);
             }
-            wokeFromIdle = true;
+            pacer.rest();
             while (SDL_PollEvent(&event) != 0) {
                 dirty |= events.handle(event);
             }
             continue;
         }
-        const double now = secondsNow();
-        if (now < nextFrame) {
-            int waitMs = static_cast<int>(std::ceil((nextFrame - now) * 1000.0));
+        const double interval = director->getAnimationInterval();
+        if (const double wait = pacer.secondsUntilWork(interval); wait > 0.0) {
+            int waitMs = static_cast<int>(std::ceil(wait * 1000.0));
             if (SDL_WaitEventTimeout(&event, std::max(1, waitMs)) != 0) {
                 dirty |= events.handle(event);
                 while (SDL_PollEvent(&event) != 0) {
@@ -277,15 +282,12 @@ int runDesktop(Application& application, const DesktopOptions& options) {
             }
             continue;
         }
-        const double interval = director->getAnimationInterval();
-        director->drawLoopFrame(now - lastFrame, wokeFromIdle);
+        const FramePacer::FrameStep step = pacer.beginFrame(interval);
+        director->drawLoopFrame(step.seconds, step.afterRest);
+        pacer.endFrame();
         dirty = false;
-        wokeFromIdle = false;
-        lastFrame = now;
-        // Frames keep to a fixed beat: a frame woken a little late (a busy machine) does not
-        // push every later one back; one far behind starts the beat again from now.
-        nextFrame = now - nextFrame < interval ? nextFrame + interval : now + interval;
     }
+    device->setPresentPacer(nullptr);
     TextInput::installBackend(nullptr);
     Engine::installBackend(nullptr);
     return 0;

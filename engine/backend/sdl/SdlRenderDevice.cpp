@@ -13,6 +13,7 @@
 
 #include "engine/backend/sdl/ConsumedPages.h"
 #include "engine/base/Log.h"
+#include "engine/runtime/FramePacer.h"
 
 namespace engine {
 
@@ -632,7 +633,16 @@ bool SdlRenderDevice::drawsSameWhenClipped(TextureHandle handle, const DeviceVer
 }
 
 void SdlRenderDevice::present() {
+    if (pacer_ == nullptr) {
+        SDL_RenderPresent(renderer_);
+        return;
+    }
+    // SDL draws what was asked of it when it presents: done before the hold, the held
+    // picture reaches the window as soon as its time comes.
+    SDL_RenderFlush(renderer_);
+    pacer_->holdPresent();
     SDL_RenderPresent(renderer_);
+    pacer_->presented();
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {

@@ -10,6 +10,8 @@ struct SDL_Texture;
 
 namespace engine {
 
+class FramePacer;
+
 // The render device on an SDL renderer: a window's renderer, or the software renderer of an
 // off-screen surface. Owns the renderer (and the surface, when given).
 class SdlRenderDevice final : public RenderDevice {
@@ -40,6 +42,9 @@ class SdlRenderDevice final : public RenderDevice {
     bool readPixels(Image& out) override;
 
     SDL_Renderer* renderer() const { return renderer_; }
+    // A window's loop that shows frames on a beat: each picture is drawn out, held until its
+    // frame's present time and then shown. Null (the default): shown as soon as drawn.
+    void setPresentPacer(FramePacer* pacer) { pacer_ = pacer; }
 
   private:
     // A texture of the picture's size, blended and scaled as every picture is; null (logged)
@@ -58,6 +63,7 @@ class SdlRenderDevice final : public RenderDevice {
     int screenWidth_ = 0;
     int screenHeight_ = 0;
     TextureHandle nextHandle_ = 1;
+    FramePacer* pacer_ = nullptr;
 };
 
 }  // namespace engine
