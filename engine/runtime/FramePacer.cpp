@@ -40,9 +40,12 @@ void FramePacer::holdPresent() {
     if (!inFrame_) {
         return;
     }
-    const double early = presentTime_ - clock_();
-    if (early > 0.0) {
-        sleep_(early);
+    const double now = clock_();
+    // The picture goes out at its present time (or now, when late): the time the frame's
+    // animations are measured to, whatever the window then takes to show it.
+    releaseTime_ = std::max(presentTime_, now);
+    if (presentTime_ > now) {
+        sleep_(presentTime_ - now);
     }
 }
 
@@ -51,7 +54,7 @@ void FramePacer::presented() {
         return;
     }
     shown_ = true;
-    shownTime_ = clock_();
+    shownTime_ = releaseTime_;
 }
 
 void FramePacer::endFrame() {

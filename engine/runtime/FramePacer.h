@@ -59,9 +59,10 @@ class FramePacer {
     bool showsAtOnce_ = true;
     double interval_ = 0.0;
     double presentTime_ = 0.0;
-    // When the frame's last picture reached the window, once one did.
+    // When the frame's last picture was sent to the window, once one was.
     bool shown_ = false;
     double shownTime_ = 0.0;
+    double releaseTime_ = 0.0;
     // When the last frame was shown (or was due, when it showed nothing new).
     double lastShown_ = 0.0;
     double nextPresent_ = 0.0;

@@ -51,8 +51,9 @@ FramePacer pacerOn(double& nowMs) {
                       [&nowMs](double seconds) { nowMs += seconds * 1000.0; });
 }
 
-// Runs the frames as the desktop loop does, the render device's present in the middle.
-std::vector<Seen> run(const std::vector<Frame>& frames) {
+// Runs the frames as the desktop loop does, the render device's present in the middle; the
+// window takes `presentMs` to show each picture.
+std::vector<Seen> run(const std::vector<Frame>& frames, double presentMs = 0.0) {
     double nowMs = 0.0;
     FramePacer pacer = pacerOn(nowMs);
     std::vector<Seen> seen;
@@ -69,6 +70,7 @@ std::vector<Seen> run(const std::vector<Frame>& frames) {
         if (frame.presents) {
             pacer.holdPresent();
             shownMs = nowMs;
+            nowMs += presentMs;
             pacer.presented();
         }
         pacer.endFrame();
@@ -139,6 +141,17 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PacingCase>& param) {
         return std::string(param.param.name);
     });
+
+// The window's own time to show a picture is not taken out of the animations: they move by
+// whole intervals, as the pictures follow each other on screen.
+TEST(FramePacer, StepsAddUpToTheBeatWhenTheWindowTakesTimeToShowAPicture) {
+    const std::vector<Seen> seen = run({{3}, {3}, {3}, {3}}, 1.5);
+    ASSERT_EQ(seen.size(), 4u);
+    for (std::size_t i = 1; i < seen.size(); ++i) {
+        EXPECT_NEAR(seen[i].shownMs - seen[i - 1].shownMs, intervalMs, 1e-6) << "frame " << i;
+        EXPECT_NEAR(seen[i].stepMs, intervalMs, 1e-6) << "frame " << i;
+    }
+}
 
 TEST(FramePacer, HoldsNoPictureOutsideAFrame) {
     double nowMs = 0.0;
