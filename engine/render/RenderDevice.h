@@ -48,6 +48,14 @@ class RenderDevice {
         image = Image();
         return texture;
     }
+    // A texture of this size made before its pixels, which fillTextureFrom puts in later. A
+    // device that clears a new texture's memory (SDL's software renderer does, at a cost like
+    // that of the copy itself) can so make a large picture's texture in one frame and take its
+    // pixels in another. 0 where the device makes textures only with their pixels.
+    virtual TextureHandle reserveTexture(int /*width*/, int /*height*/) { return 0; }
+    // Puts a picture of exactly the reserved texture's size into it, leaving the picture empty
+    // as createTextureFrom does; false, with the picture untouched, when it cannot.
+    virtual bool fillTextureFrom(TextureHandle /*texture*/, Image&& /*image*/) { return false; }
     virtual void destroyTexture(TextureHandle texture) = 0;
     // A texture that can be drawn into (setTarget) and then drawn like any other.
     virtual TextureHandle createTargetTexture(int width, int height) = 0;

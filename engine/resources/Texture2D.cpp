@@ -11,15 +11,17 @@ namespace engine {
 
 RefPtr<Texture2D> Texture2D::createWithImage(const Image& image, std::string sourcePath,
                                              float scale) {
-    return upload(image, std::move(sourcePath), scale);
+    return upload(image, std::move(sourcePath), scale, 0);
 }
 
-RefPtr<Texture2D> Texture2D::createWithImage(Image&& image, std::string sourcePath, float scale) {
-    return upload(std::move(image), std::move(sourcePath), scale);
+RefPtr<Texture2D> Texture2D::createWithImage(Image&& image, std::string sourcePath, float scale,
+                                             RenderDevice::TextureHandle madeAhead) {
+    return upload(std::move(image), std::move(sourcePath), scale, madeAhead);
 }
 
 template <typename Picture>
-RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath, float scale) {
+RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath, float scale,
+                                    RenderDevice::TextureHandle madeAhead) {
     RenderDevice* device = Engine::renderDevice();
     if (device == nullptr) {
         log("Texture2D: no drawing device is running; picture '%s' not loaded", sourcePath.c_str());
@@ -35,7 +37,16 @@ RefPtr<Texture2D> Texture2D::upload(Picture&& image, std::string sourcePath, flo
     if constexpr (std::is_const_v<std::remove_reference_t<Picture>>) {
         handle = device->createTexture(image);
     } else {
-        handle = device->createTextureFrom(std::move(image));
+        if (madeAhead != 0) {
+            if (device->fillTextureFrom(madeAhead, std::move(image))) {
+                handle = madeAhead;
+            } else {
+                device->destroyTexture(madeAhead);
+            }
+        }
+        if (handle == 0) {
+            handle = device->createTextureFrom(std::move(image));
+        }
     }
     if (handle == 0) {
         log("Texture2D: the device refused picture '%s' (%d x %d)", sourcePath.c_str(), width,

@@ -20,9 +20,12 @@ class Texture2D : public Ref {
     static RefPtr<Texture2D> createWithImage(const Image& image, std::string sourcePath = {},
                                              float scale = 1.0f);
     // The same for a picture not needed afterwards (left empty; see
-    // RenderDevice::createTextureFrom).
+    // RenderDevice::createTextureFrom). `madeAhead`: a texture of the picture's size the
+    // device reserved for it (RenderDevice::reserveTexture), filled instead of a new one made;
+    // it is the texture's from then on, or destroyed when it cannot take the picture.
     static RefPtr<Texture2D> createWithImage(Image&& image, std::string sourcePath = {},
-                                             float scale = 1.0f);
+                                             float scale = 1.0f,
+                                             RenderDevice::TextureHandle madeAhead = 0);
 
     int getPixelsWide() const { return width_; }
     int getPixelsHigh() const { return height_; }
@@ -49,7 +52,8 @@ class Texture2D : public Ref {
 
   private:
     template <typename Picture>
-    static RefPtr<Texture2D> upload(Picture&& image, std::string sourcePath, float scale);
+    static RefPtr<Texture2D> upload(Picture&& image, std::string sourcePath, float scale,
+                                    RenderDevice::TextureHandle madeAhead);
     void releaseHandle();
 
     RenderDevice::TextureHandle handle_ = 0;

@@ -1,6 +1,7 @@
 #include "engine/resources/TextureCache.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "engine/base/Log.h"
 #include "engine/resources/ImageCodec.h"
@@ -44,8 +45,13 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path, float sc
     RefPtr<Texture2D> texture;
     {
         Image image;
+        RenderDevice::TextureHandle madeAhead = 0;
         if (reading_ && reading_->path == path) {
-            std::optional<Image> read = reading_->image.get();
+            std::optional<Image> read =
+                reading_->read ? std::move(reading_->readImage) : reading_->image.get();
+            if (reading_->generation == Engine::renderGeneration()) {
+                madeAhead = reading_->textureMadeAhead;
+            }
             reading_.reset();
             if (read) {
                 image = std::move(*read);
@@ -60,7 +66,7 @@ RefPtr<Texture2D> TextureCache::addImageAtPath(const std::string& path, float sc
             readNext();
             return nullptr;
         }
-        texture = Texture2D::createWithImage(std::move(image), path, scale);
+        texture = Texture2D::createWithImage(std::move(image), path, scale, madeAhead);
     }
     if (texture) {
         textures_[path] = texture;
@@ -98,6 +104,40 @@ void TextureCache::prefetchImageAtPath(const std::string& path) {
     readNext();
 }
 
+bool TextureCache::makeTextureAhead() {
+    if (!reading_ || reading_->read ||
+        reading_->image.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+        return false;
+    }
+    RenderDevice* device = Engine::renderDevice();
+    reading_->read = true;
+    reading_->readImage = reading_->image.get();
+    if (device == nullptr || !reading_->readImage) {
+        return false;
+    }
+    reading_->textureMadeAhead =
+        device->reserveTexture(reading_->readImage->width, reading_->readImage->height);
+    reading_->generation = Engine::renderGeneration();
+    return reading_->textureMadeAhead != 0;
+}
+
+RenderDevice::TextureHandle TextureCache::textureMadeAheadFor(const std::string& path) const {
+    return reading_ && reading_->path == path && reading_->generation == Engine::renderGeneration()
+               ? reading_->textureMadeAhead
+               : 0;
+}
+
+void TextureCache::dropReading() {
+    if (reading_ && reading_->textureMadeAhead != 0 &&
+        reading_->generation == Engine::renderGeneration()) {
+        if (RenderDevice* device = Engine::renderDevice()) {
+            device->destroyTexture(reading_->textureMadeAhead);
+        }
+    }
+    // The future waits for its worker as it goes.
+    reading_.reset();
+}
+
 bool TextureCache::isPrefetching(const std::string& path) const {
     return (reading_ && reading_->path == path) ||
            std::find(waiting_.begin(), waiting_.end(), path) != waiting_.end();
@@ -120,7 +160,9 @@ void TextureCache::readNext() {
         codec->endWorkerThread();
         return image;
     });
-    reading_ = Reading{std::move(path), std::move(read)};
+    reading_.emplace();
+    reading_->path = std::move(path);
+    reading_->image = std::move(read);
 }
 
 RefPtr<Texture2D> TextureCache::getTextureForKey(const std::string& fileName) const {
@@ -165,8 +207,7 @@ void TextureCache::unloadTextureForKey(const std::string& fileNameOrPath) {
 void TextureCache::removeAllTextures() {
     textures_.clear();
     waiting_.clear();
-    // The future waits for its worker as it goes.
-    reading_.reset();
+    dropReading();
 }
 
 }  // namespace engine

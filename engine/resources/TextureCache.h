@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <future>
 #include <map>
@@ -9,6 +10,7 @@
 #include "engine/resources/Image.h"
 
 #include "engine/base/RefPtr.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/resources/Texture2D.h"
 
 namespace engine {
@@ -36,6 +38,13 @@ class TextureCache {
     bool isPrefetching(const std::string& fullPath) const;
     // Pictures read or being read and not taken yet: never more than one.
     std::size_t picturesReadAhead() const { return reading_ ? 1 : 0; }
+    // Once the picture read ahead has been read, makes its texture on the device (where the
+    // device makes textures ahead of their pixels), so that the frame that adds the picture
+    // only copies it in: making the texture of a large atlas costs SDL's software renderer as
+    // much as the copy. The director calls it before every frame. True when it made one now.
+    bool makeTextureAhead();
+    // The texture made ahead for this picture, not taken yet; 0 when there is none.
+    RenderDevice::TextureHandle textureMadeAheadFor(const std::string& fullPath) const;
 
     // Already loaded under this name, or null.
     RefPtr<Texture2D> getTextureForKey(const std::string& fileName) const;
@@ -56,7 +65,15 @@ class TextureCache {
         std::string path;
         // The picture, or nothing when it could not be read.
         std::future<std::optional<Image>> image;
+        // Taken from `image` once read, when its texture was made ahead.
+        bool read = false;
+        std::optional<Image> readImage;
+        // The texture made ahead for it (0: none), on the device of that generation.
+        RenderDevice::TextureHandle textureMadeAhead = 0;
+        std::uint64_t generation = 0;
     };
+    // Forgets the picture read ahead, and the texture made for it.
+    void dropReading();
 
     std::map<std::string, RefPtr<Texture2D>> textures_;
     std::optional<Reading> reading_;

@@ -322,6 +322,8 @@ void Director::drawFrame(double dt) {
     if (frameStartHook_) {
         frameStartHook_();
     }
+    // A picture read ahead gets its texture in a frame of its own, before the one that adds it.
+    textureCache_.makeTextureAhead();
     update(dt);
     switchScenes();
     redrawRequested_ = false;

@@ -3,20 +3,21 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/base/Log.h"
+#include "engine/nodes/Label.h"
+#include "engine/nodes/Scene.h"
+#include "engine/nodes/Sprite.h"
 #include "engine/resources/AtlasIndex.h"
-#include "engine/runtime/Director.h"
 #include "engine/resources/FileUtils.h"
 #include "engine/resources/FontMap.h"
 #include "engine/resources/PictureSets.h"
-#include "engine/runtime/HeadlessSession.h"
-#include "engine/nodes/Label.h"
-#include "engine/base/Log.h"
-#include "engine/nodes/Scene.h"
-#include "engine/nodes/Sprite.h"
 #include "engine/resources/SpriteFrameCache.h"
 #include "engine/resources/TextureCache.h"
+#include "engine/runtime/Director.h"
+#include "engine/runtime/HeadlessSession.h"
 #include "tests/engine/support/EngineTestSupport.h"
 
 using namespace engine;
@@ -65,8 +66,8 @@ std::string frameOn(const std::string& texture, const std::string& name, int x, 
 std::string atlasJson(const std::string& texture, const std::string& frames, int width = 64,
                       int height = 32) {
     return R"({"metadata": {"texture": ")" + texture + R"(", "width": )" + std::to_string(width) +
-           R"(, "height": )" + std::to_string(height) + R"(, "scale": 1.0}, "frames": {)" +
-           frames + "}}";
+           R"(, "height": )" + std::to_string(height) + R"(, "scale": 1.0}, "frames": {)" + frames +
+           "}}";
 }
 
 std::string jsonFrame(const std::string& name, int x, int y, int w, int h) {
@@ -244,6 +245,49 @@ TEST_F(Assets, PicturesReadAheadAreReadOneAtATimeInTheOrderAskedFor) {
     EXPECT_FALSE(logMentions(takeRecordedLog(), "TextureCache"));
 }
 
+// A picture read ahead gets its texture in a frame before the one that adds it, which only
+// copies the pixels in; the texture made for a picture never added goes with the cache.
+TEST_F(Assets, APictureReadAheadGetsItsTextureInAnEarlierFrame) {
+    TextureCache* textures = Director::getInstance()->getTextureCache();
+    const Color4B colour(10, 200, 30, 255);
+    ASSERT_TRUE(
+        enginetest::writePng(enginetest::solidImage(24, 16, colour), folder.file("ahead.png")));
+    const std::string path = folder.file("ahead.png");
+    textures->prefetchImage("ahead.png");
+    // Frames go by until the worker has read it (the frame clock is fixed; only the reading
+    // is real).
+    for (int frame = 0; frame < 100000 && textures->textureMadeAheadFor(path) == 0; ++frame) {
+        session.stepFrame();
+        std::this_thread::yield();
+    }
+    const RenderDevice::TextureHandle madeAhead = textures->textureMadeAheadFor(path);
+    ASSERT_NE(madeAhead, 0u);
+    EXPECT_FALSE(textures->makeTextureAhead()) << "made once";
+
+    RefPtr<Texture2D> texture = textures->addImage("ahead.png");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(texture->handle(), madeAhead);
+    EXPECT_EQ(textures->textureMadeAheadFor(path), 0u);
+    RefPtr<Sprite> sprite = Sprite::createWithTexture(texture);
+    showAtCentre(sprite);
+    EXPECT_EQ(session.captureFrame().pixel(32, 32), colour);
+
+    // Made ahead and never added: the device's texture goes when the cache lets go.
+    textures->removeAllTextures();
+    ASSERT_TRUE(
+        enginetest::writePng(enginetest::solidImage(8, 8, colour), folder.file("never.png")));
+    const std::string never = folder.file("never.png");
+    textures->prefetchImage("never.png");
+    for (int frame = 0; frame < 100000 && textures->textureMadeAheadFor(never) == 0; ++frame) {
+        session.stepFrame();
+        std::this_thread::yield();
+    }
+    ASSERT_NE(textures->textureMadeAheadFor(never), 0u);
+    textures->removeAllTextures();
+    EXPECT_EQ(textures->textureMadeAheadFor(never), 0u);
+    EXPECT_FALSE(logMentions(takeRecordedLog(), "TextureCache"));
+}
+
 struct MalformedAtlas {
     const char* name;
     std::string content;
@@ -293,10 +337,10 @@ TEST_F(Assets, AMissingOrMalformedAtlasAddsNothingAndNamesTheFile) {
 TEST_F(Assets, AnAtlasOnTwoTexturesGivesFramesOfBothAndFreesBoth) {
     ASSERT_TRUE(enginetest::writePng(enginetest::solidImage(16, 16, Color4B(0, 255, 0, 255)),
                                      folder.file("test_atlas-2.png")));
-    writeAtlas("test_atlas.plist",
-               atlasPlist("test_atlas.png", frame("red.png", 0, 0, 32, 32) +
-                                                frameOn("test_atlas-2.png", "green.png", 0, 0,
-                                                        16, 16)));
+    writeAtlas(
+        "test_atlas.plist",
+        atlasPlist("test_atlas.png", frame("red.png", 0, 0, 32, 32) +
+                                         frameOn("test_atlas-2.png", "green.png", 0, 0, 16, 16)));
     SpriteFrameCache* cache = SpriteFrameCache::getInstance();
     TextureCache* textures = Director::getInstance()->getTextureCache();
     ASSERT_TRUE(cache->addSpriteFramesWithFile("test_atlas.plist"));
@@ -320,11 +364,11 @@ TEST(PictureSetChoice, TheSetNearestTheScreensScaleHalfwayTheLarger) {
         std::vector<int> available;
         int chosen;
     };
-    for (const Case& c : {Case{1.0f, {1, 2, 3}, 1}, Case{1.49f, {1, 2, 3}, 1},
-                          Case{1.5f, {1, 2, 3}, 2}, Case{1.94f, {1, 2, 3}, 2},
-                          Case{2.5f, {1, 2, 3}, 3}, Case{2.67f, {1, 2, 3}, 3},
-                          Case{0.25f, {1, 2, 3}, 1}, Case{4.0f, {1, 2, 3}, 3},
-                          Case{2.9f, {1, 2}, 2}, Case{2.9f, {1}, 1}}) {
+    for (const Case& c :
+         {Case{1.0f, {1, 2, 3}, 1}, Case{1.49f, {1, 2, 3}, 1}, Case{1.5f, {1, 2, 3}, 2},
+          Case{1.94f, {1, 2, 3}, 2}, Case{2.5f, {1, 2, 3}, 3}, Case{2.67f, {1, 2, 3}, 3},
+          Case{0.25f, {1, 2, 3}, 1}, Case{4.0f, {1, 2, 3}, 3}, Case{2.9f, {1, 2}, 2},
+          Case{2.9f, {1}, 1}}) {
         EXPECT_EQ(PictureSets::nearest(c.screenScale, c.available), c.chosen) << c.screenScale;
     }
 }
@@ -406,16 +450,16 @@ TEST_F(Assets, AJsonIndexGivesTheSameFramesAsItsPropertyList) {
 TEST_F(Assets, AMalformedJsonIndexAddsNothingAndNamesTheFile) {
     const MalformedAtlas cases[] = {
         {"not_json", "this is not JSON"},
-        {"truncated_json", atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8)).substr(0, 60)},
+        {"truncated_json",
+         atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8)).substr(0, 60)},
         {"array_at_root", "[1, 2, 3]"},
         {"no_metadata", R"({"frames": {"a.png": {"x": 0, "y": 0, "w": 8, "h": 8}}})"},
         {"texture_name_not_text", R"({"metadata": {"texture": 7}, "frames": {}})"},
         {"texture_outside_json", atlasJson("../test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8))},
         {"texture_name_with_nul_json",
          atlasJson("test_atlas.png\\u0000.txt", jsonFrame("a.png", 0, 0, 8, 8))},
-        {"frame_outside_json",
-         atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8) + ", " +
-                                         jsonFrame("b.png", 60, 0, 8, 8))},
+        {"frame_outside_json", atlasJson("test_atlas.png", jsonFrame("a.png", 0, 0, 8, 8) + ", " +
+                                                               jsonFrame("b.png", 60, 0, 8, 8))},
         {"frame_coordinate_as_text",
          atlasJson("test_atlas.png", R"("a.png": {"x": "0", "y": 0, "w": 8, "h": 8})")},
         {"frame_coordinate_true",

@@ -65,15 +65,14 @@ int SdlRenderDevice::outputHeight() const {
     return height;
 }
 
-SDL_Texture* SdlRenderDevice::makeTexture(const Image& image) {
-    if (image.empty()) {
+SDL_Texture* SdlRenderDevice::makeTexture(int width, int height) {
+    if (width <= 0 || height <= 0) {
         return nullptr;
     }
     SDL_Texture* texture = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32,
-                                             SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+                                             SDL_TEXTUREACCESS_STATIC, width, height);
     if (texture == nullptr) {
-        log("SdlRenderDevice: cannot make a %d x %d texture: %s", image.width, image.height,
-            SDL_GetError());
+        log("SdlRenderDevice: cannot make a %d x %d texture: %s", width, height, SDL_GetError());
         return nullptr;
     }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -91,7 +90,7 @@ RenderDevice::TextureHandle SdlRenderDevice::remember(SDL_Texture* texture) {
 }
 
 RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
-    SDL_Texture* texture = makeTexture(image);
+    SDL_Texture* texture = makeTexture(image.width, image.height);
     if (texture != nullptr) {
         SDL_UpdateTexture(texture, nullptr, image.pixels.data(), image.width * 4);
     }
@@ -99,27 +98,49 @@ RenderDevice::TextureHandle SdlRenderDevice::createTexture(const Image& image) {
 }
 
 RenderDevice::TextureHandle SdlRenderDevice::createTextureFrom(Image&& image) {
-    SDL_Texture* texture = makeTexture(image);
+    SDL_Texture* texture = makeTexture(image.width, image.height);
     if (texture != nullptr) {
-        // Copied a band of rows at a time, each band's pages of the picture given back to the
-        // system once copied, so that none of them stays with the allocator afterwards (which
-        // may keep the pages of a freed block of a few megabytes for the next one). All at
-        // once: copied over several frames, the picture read next would wait beside it.
-        constexpr std::size_t bandBytes = 256 * 1024;
-        const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
-        const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
-        std::uint8_t* pixels = image.pixels.data();
-        ConsumedPages released(pixels);
-        for (int y = 0; y < image.height; y += bandRows) {
-            const int rows = std::min(bandRows, image.height - y);
-            const SDL_Rect band{0, y, image.width, rows};
-            std::uint8_t* first = pixels + static_cast<std::size_t>(y) * rowBytes;
-            SDL_UpdateTexture(texture, &band, first, static_cast<int>(rowBytes));
-            released.upTo(first + static_cast<std::size_t>(rows) * rowBytes);
-        }
+        fillFrom(texture, std::move(image));
     }
     image = Image();
     return remember(texture);
+}
+
+RenderDevice::TextureHandle SdlRenderDevice::reserveTexture(int width, int height) {
+    return remember(makeTexture(width, height));
+}
+
+bool SdlRenderDevice::fillTextureFrom(TextureHandle handle, Image&& image) {
+    auto it = textures_.find(handle);
+    int width = 0;
+    int height = 0;
+    if (it == textures_.end() || handle == target_ ||
+        SDL_QueryTexture(it->second, nullptr, nullptr, &width, &height) != 0 ||
+        width != image.width || height != image.height || image.empty()) {
+        return false;
+    }
+    fillFrom(it->second, std::move(image));
+    return true;
+}
+
+void SdlRenderDevice::fillFrom(SDL_Texture* texture, Image&& image) {
+    // Copied a band of rows at a time, each band's pages of the picture given back to the
+    // system once copied, so that none of them stays with the allocator afterwards (which
+    // may keep the pages of a freed block of a few megabytes for the next one). All at
+    // once: copied over several frames, the picture read next would wait beside it.
+    constexpr std::size_t bandBytes = 256 * 1024;
+    const std::size_t rowBytes = static_cast<std::size_t>(image.width) * 4;
+    const int bandRows = static_cast<int>(std::max<std::size_t>(1, bandBytes / rowBytes));
+    std::uint8_t* pixels = image.pixels.data();
+    ConsumedPages released(pixels);
+    for (int y = 0; y < image.height; y += bandRows) {
+        const int rows = std::min(bandRows, image.height - y);
+        const SDL_Rect band{0, y, image.width, rows};
+        std::uint8_t* first = pixels + static_cast<std::size_t>(y) * rowBytes;
+        SDL_UpdateTexture(texture, &band, first, static_cast<int>(rowBytes));
+        released.upTo(first + static_cast<std::size_t>(rows) * rowBytes);
+    }
+    image = Image();
 }
 
 void SdlRenderDevice::destroyTexture(TextureHandle handle) {

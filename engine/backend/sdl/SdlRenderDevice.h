@@ -26,6 +26,8 @@ class SdlRenderDevice final : public RenderDevice {
     int maxTextureSide() const override { return maxTextureSide_; }
     TextureHandle createTexture(const Image& image) override;
     TextureHandle createTextureFrom(Image&& image) override;
+    TextureHandle reserveTexture(int width, int height) override;
+    bool fillTextureFrom(TextureHandle texture, Image&& image) override;
     void destroyTexture(TextureHandle texture) override;
     TextureHandle createTargetTexture(int width, int height) override;
     bool setTarget(TextureHandle target) override;
@@ -47,9 +49,11 @@ class SdlRenderDevice final : public RenderDevice {
     void setPresentPacer(FramePacer* pacer) { pacer_ = pacer; }
 
   private:
-    // A texture of the picture's size, blended and scaled as every picture is; null (logged)
-    // when the renderer refuses it.
-    SDL_Texture* makeTexture(const Image& image);
+    // A texture of this size, blended and scaled as every picture is; null (logged) when the
+    // renderer refuses it.
+    SDL_Texture* makeTexture(int width, int height);
+    // Copies the picture into a texture of its size and empties it.
+    static void fillFrom(SDL_Texture* texture, Image&& image);
     TextureHandle remember(SDL_Texture* texture);
 
     SDL_Renderer* renderer_ = nullptr;

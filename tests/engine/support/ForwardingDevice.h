@@ -19,6 +19,15 @@ class ForwardingDevice : public engine::RenderDevice {
     TextureHandle createTexture(const engine::Image& image) override {
         return inner_->createTexture(image);
     }
+    TextureHandle createTextureFrom(engine::Image&& image) override {
+        return inner_->createTextureFrom(std::move(image));
+    }
+    TextureHandle reserveTexture(int width, int height) override {
+        return inner_->reserveTexture(width, height);
+    }
+    bool fillTextureFrom(TextureHandle texture, engine::Image&& image) override {
+        return inner_->fillTextureFrom(texture, std::move(image));
+    }
     void destroyTexture(TextureHandle texture) override { inner_->destroyTexture(texture); }
     TextureHandle createTargetTexture(int width, int height) override {
         return inner_->createTargetTexture(width, height);
