@@ -17,6 +17,7 @@ of N runs with their range."""
 import json
 import os
 import random
+import shutil
 import sqlite3
 import statistics
 import subprocess
@@ -30,6 +31,14 @@ TWO_PLAYER_ITEM = {"modern": (CX, CY + 108 - 119), "classic": (CX, CY + 82 - 110
 
 # The probe library of the measuring build (set by main); a compared build need not have one.
 PROBE = None
+# The data folders and probe files of the runs, removed when the measuring ends.
+LEFT_BEHIND = []
+
+
+def scratch_file():
+    path = tempfile.mktemp(prefix="reversi-probe-")
+    LEFT_BEHIND.append(path)
+    return path
 
 
 def probe_env(build, out, display):
@@ -55,6 +64,7 @@ def read_probe(path):
 
 def data_dir(build, theme):
     folder = tempfile.mkdtemp(prefix="reversi-bench-")
+    LEFT_BEHIND.append(folder)
     # The program makes its store; the theme is then set in it as the menu would store it.
     subprocess.run([os.path.join(build, "hosts/desktop/reversi"), "--headless", "--data-dir",
                     folder, "--script", "-"], input="frames 1\n", text=True,
@@ -66,7 +76,7 @@ def data_dir(build, theme):
 
 
 def empty_window(build, display, *arguments):
-    out = tempfile.mktemp(prefix="reversi-probe-")
+    out = scratch_file()
     subprocess.run([os.path.join(build, "bench/app/app_empty_window"), *arguments],
                    env=probe_env(build, out, display), check=True)
     return read_probe(out)
@@ -75,7 +85,7 @@ def empty_window(build, display, *arguments):
 def start(build, display, theme, program, arguments, **pipes):
     """Starts a program of `build` on a fresh data folder of `theme`; returns it and the file
     its probe writes to."""
-    out = tempfile.mktemp(prefix="reversi-probe-")
+    out = scratch_file()
     folder = data_dir(build, theme)
     process = subprocess.Popen([os.path.join(build, program), "--data-dir", folder, *arguments],
                                env=probe_env(build, out, display), stderr=subprocess.DEVNULL,
@@ -213,6 +223,11 @@ def main():
                      ((kb[0] - base_kb[0]) / 1024, (kb[0] - picture_kb[0]) / 1024)))
     finally:
         xvfb.terminate()
+        for path in LEFT_BEHIND:
+            if os.path.isdir(path):
+                shutil.rmtree(path, ignore_errors=True)
+            elif os.path.exists(path):
+                os.remove(path)
 
 
 if __name__ == "__main__":

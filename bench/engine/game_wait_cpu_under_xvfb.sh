@@ -17,15 +17,20 @@ done
 work=$(mktemp -d)
 cleanup_dir=$work
 . "$(dirname "$0")/xvfb_display.sh"
-ticks=$(getconf CLK_TCK)
+# Nanoseconds all of a process's threads have run: the scheduler's own count, not the
+# clock-tick samples of /proc/PID/stat, which charge a whole tick to a thread that happens to
+# run when the tick comes (a loop that wakes on a beat is over- or under-counted by them).
+runtime_ns() {
+  cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ns += $1} END {printf "%d", ns}'
+}
 
 # Percent of one core a process uses over the measuring time.
 cpu_of() {
   local pid=$1 before after
-  before=$(awk '{print $14 + $15}' "/proc/$pid/stat")
+  before=$(runtime_ns "$pid")
   sleep "$seconds"
-  after=$(awk '{print $14 + $15}' "/proc/$pid/stat")
-  python3 -c "print(f'{($after - $before) / $ticks / $seconds * 100:.2f}')"
+  after=$(runtime_ns "$pid")
+  python3 -c "print(f'{($after - $before) / 1e9 / $seconds * 100:.2f}')"
 }
 
 # A data folder whose store holds the theme (1 classic, 0 modern).

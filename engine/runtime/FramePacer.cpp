@@ -5,8 +5,10 @@
 
 namespace engine {
 
-FramePacer::FramePacer(Clock clock, Sleep sleep)
-    : clock_(std::move(clock)), sleep_(std::move(sleep)) {}
+FramePacer::FramePacer(Clock clock, Sleep sleep, double workShare)
+    : clock_(std::move(clock)),
+      sleep_(std::move(sleep)),
+      workShare_(std::clamp(workShare, 0.0, 1.0)) {}
 
 void FramePacer::rest() {
     resting_ = true;
@@ -16,7 +18,7 @@ double FramePacer::secondsUntilWork(double interval) const {
     if (resting_) {
         return 0.0;
     }
-    return std::max(0.0, nextPresent_ - interval * workShare - clock_());
+    return std::max(0.0, nextPresent_ - interval * workShare_ - clock_());
 }
 
 FramePacer::FrameStep FramePacer::beginFrame(double interval) {

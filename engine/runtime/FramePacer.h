@@ -18,12 +18,13 @@ class FramePacer {
     using Sleep = std::function<void(double seconds)>;
 
     // How far ahead of its present time, as a share of the animation interval, a frame starts
-    // its work. Most frames of the launch do some 3 ms of work, the heaviest (the classic
-    // atlas handed to its texture, the menu built) 10-14 ms on a quiet machine; 80 % of a
-    // 60 Hz beat (13.3 ms) holds nearly all of it, and a frame that still runs over is shown
-    // a little late, well within the next beat. A larger share would only make every frame
-    // show the touches it reads later.
-    static constexpr double workShare = 0.8;
+    // its work, unless told otherwise: the whole interval, that is as soon as the picture
+    // before it went out. The loop then wakes once a frame, not twice (on a virtual machine a
+    // wake costs more than drawing the markers' pulse), and a frame has the whole beat for its
+    // work, bar the window's time to show a picture: the heaviest frames of the launch (the
+    // atlas handed to its texture, the menu built) take 10-14 ms. A touch read at the start of
+    // a frame shows with it, one beat on, as on a display locked to its refresh.
+    static constexpr double defaultWorkShare = 1.0;
 
     // What a frame that begins is told.
     struct FrameStep {
@@ -33,7 +34,7 @@ class FramePacer {
         bool afterRest;
     };
 
-    FramePacer(Clock clock, Sleep sleep);
+    FramePacer(Clock clock, Sleep sleep, double workShare = defaultWorkShare);
 
     // The loop rested until something happened: its next frame is shown as soon as drawn.
     void rest();
@@ -53,6 +54,7 @@ class FramePacer {
   private:
     Clock clock_;
     Sleep sleep_;
+    double workShare_;
     bool resting_ = true;
     bool inFrame_ = false;
     // The frame's: it is shown as soon as drawn; its interval; when it is (or was) due.

@@ -46,16 +46,17 @@ void PrintTo(const PacingCase& c, std::ostream* os) {
 }
 
 // A pacer on a fake clock that reads `nowMs` and whose sleep moves it on.
-FramePacer pacerOn(double& nowMs) {
+FramePacer pacerOn(double& nowMs, double workShare = workAheadMs / intervalMs) {
     return FramePacer([&nowMs] { return nowMs / 1000.0; },
-                      [&nowMs](double seconds) { nowMs += seconds * 1000.0; });
+                      [&nowMs](double seconds) { nowMs += seconds * 1000.0; }, workShare);
 }
 
 // Runs the frames as the desktop loop does, the render device's present in the middle; the
 // window takes `presentMs` to show each picture.
-std::vector<Seen> run(const std::vector<Frame>& frames, double presentMs = 0.0) {
+std::vector<Seen> run(const std::vector<Frame>& frames, double presentMs = 0.0,
+                      double workShare = workAheadMs / intervalMs) {
     double nowMs = 0.0;
-    FramePacer pacer = pacerOn(nowMs);
+    FramePacer pacer = pacerOn(nowMs, workShare);
     std::vector<Seen> seen;
     for (const Frame& frame : frames) {
         if (frame.restMs > 0.0) {
@@ -83,7 +84,6 @@ class FramePacing : public ::testing::TestWithParam<PacingCase> {};
 
 TEST_P(FramePacing, ShowsFramesOnTheBeatWithStepsBetweenTheirPictures) {
     const PacingCase& c = GetParam();
-    ASSERT_DOUBLE_EQ(FramePacer::workShare * intervalMs, workAheadMs) << "the table's times";
     const std::vector<Seen> seen = run(c.frames);
     ASSERT_EQ(seen.size(), c.seen.size());
     for (std::size_t i = 0; i < seen.size(); ++i) {
@@ -150,6 +150,19 @@ TEST(FramePacer, StepsAddUpToTheBeatWhenTheWindowTakesTimeToShowAPicture) {
     for (std::size_t i = 1; i < seen.size(); ++i) {
         EXPECT_NEAR(seen[i].shownMs - seen[i - 1].shownMs, intervalMs, 1e-6) << "frame " << i;
         EXPECT_NEAR(seen[i].stepMs, intervalMs, 1e-6) << "frame " << i;
+    }
+}
+
+// By default a frame's work is due as soon as the picture before it went out: the loop wakes
+// once a frame, in the hold, and every picture still keeps the beat.
+TEST(FramePacer, ByDefaultAFrameIsDueAsSoonAsThePictureBeforeItWentOut) {
+    const std::vector<Seen> seen = run({{3}, {3}, {8}, {3}}, 1.5, FramePacer::defaultWorkShare);
+    const std::vector<double> begins{0, 4.5, 14.5, 24.5};
+    const std::vector<double> shown{3, 13, 23, 33};
+    ASSERT_EQ(seen.size(), begins.size());
+    for (std::size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_NEAR(seen[i].beginMs, begins[i], 1e-6) << "frame " << i;
+        EXPECT_NEAR(seen[i].shownMs, shown[i], 1e-6) << "frame " << i;
     }
 }
 

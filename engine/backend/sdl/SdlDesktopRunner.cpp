@@ -282,6 +282,10 @@ int runDesktop(Application& application, const DesktopOptions& options) {
             }
             continue;
         }
+        // Due as soon as the picture before it went out: what came in meanwhile is read first.
+        while (SDL_PollEvent(&event) != 0) {
+            dirty |= events.handle(event);
+        }
         const FramePacer::FrameStep step = pacer.beginFrame(interval);
         director->drawLoopFrame(step.seconds, step.afterRest);
         pacer.endFrame();
