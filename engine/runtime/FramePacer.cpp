@@ -45,18 +45,11 @@ void FramePacer::holdPresent() {
     const double now = clock_();
     // The picture goes out at its present time (or now, when late): the time the frame's
     // animations are measured to, whatever the window then takes to show it.
-    releaseTime_ = std::max(presentTime_, now);
+    shown_ = true;
+    shownTime_ = std::max(presentTime_, now);
     if (presentTime_ > now) {
         sleep_(presentTime_ - now);
     }
-}
-
-void FramePacer::presented() {
-    if (!inFrame_) {
-        return;
-    }
-    shown_ = true;
-    shownTime_ = releaseTime_;
 }
 
 void FramePacer::endFrame() {

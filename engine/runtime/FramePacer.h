@@ -11,7 +11,7 @@ namespace engine {
 // and the beat goes on from then. The clock (steady seconds) and the sleep are handed in.
 //
 // A loop asks secondsUntilWork() until it is due, brackets the frame with beginFrame() and
-// endFrame(), and its render device calls holdPresent() and presented() around each picture.
+// endFrame(), and its render device calls holdPresent() before each picture.
 class FramePacer {
   public:
     using Clock = std::function<double()>;
@@ -43,11 +43,9 @@ class FramePacer {
     double secondsUntilWork(double interval) const;
     // A frame of `interval` starts its work now.
     FrameStep beginFrame(double interval);
-    // Before a picture of the frame reaches the window: waits until its present time. Nothing
+    // Before a picture of the frame goes to the window: waits until its present time. Nothing
     // outside a frame, or once the time has come.
     void holdPresent();
-    // A picture of the frame reached the window just now.
-    void presented();
     // The frame's work is done: the next present time is set.
     void endFrame();
 
@@ -64,7 +62,6 @@ class FramePacer {
     // When the frame's last picture was sent to the window, once one was.
     bool shown_ = false;
     double shownTime_ = 0.0;
-    double releaseTime_ = 0.0;
     // When the last frame was shown (or was due, when it showed nothing new).
     double lastShown_ = 0.0;
     double nextPresent_ = 0.0;

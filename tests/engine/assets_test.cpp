@@ -250,17 +250,21 @@ TEST_F(Assets, PicturesReadAheadAreReadOneAtATimeInTheOrderAskedFor) {
 TEST_F(Assets, APictureReadAheadGetsItsTextureInAnEarlierFrame) {
     TextureCache* textures = Director::getInstance()->getTextureCache();
     const Color4B colour(10, 200, 30, 255);
-    ASSERT_TRUE(
-        enginetest::writePng(enginetest::solidImage(24, 16, colour), folder.file("ahead.png")));
+    // A picture of its own asked for ahead; frames go by until the worker has read it (the
+    // frame clock is fixed; only the reading is real). The texture made for it, or 0.
+    auto readAhead = [&](const std::string& name, int width, int height) {
+        EXPECT_TRUE(
+            enginetest::writePng(enginetest::solidImage(width, height, colour), folder.file(name)));
+        const std::string path = folder.file(name);
+        textures->prefetchImage(name);
+        for (int frame = 0; frame < 100000 && textures->textureMadeAheadFor(path) == 0; ++frame) {
+            session.stepFrame();
+            std::this_thread::yield();
+        }
+        return textures->textureMadeAheadFor(path);
+    };
     const std::string path = folder.file("ahead.png");
-    textures->prefetchImage("ahead.png");
-    // Frames go by until the worker has read it (the frame clock is fixed; only the reading
-    // is real).
-    for (int frame = 0; frame < 100000 && textures->textureMadeAheadFor(path) == 0; ++frame) {
-        session.stepFrame();
-        std::this_thread::yield();
-    }
-    const RenderDevice::TextureHandle madeAhead = textures->textureMadeAheadFor(path);
+    const RenderDevice::TextureHandle madeAhead = readAhead("ahead.png", 24, 16);
     ASSERT_NE(madeAhead, 0u);
     EXPECT_FALSE(textures->makeTextureAhead()) << "made once";
 
@@ -274,17 +278,9 @@ TEST_F(Assets, APictureReadAheadGetsItsTextureInAnEarlierFrame) {
 
     // Made ahead and never added: the device's texture goes when the cache lets go.
     textures->removeAllTextures();
-    ASSERT_TRUE(
-        enginetest::writePng(enginetest::solidImage(8, 8, colour), folder.file("never.png")));
-    const std::string never = folder.file("never.png");
-    textures->prefetchImage("never.png");
-    for (int frame = 0; frame < 100000 && textures->textureMadeAheadFor(never) == 0; ++frame) {
-        session.stepFrame();
-        std::this_thread::yield();
-    }
-    ASSERT_NE(textures->textureMadeAheadFor(never), 0u);
+    ASSERT_NE(readAhead("never.png", 8, 8), 0u);
     textures->removeAllTextures();
-    EXPECT_EQ(textures->textureMadeAheadFor(never), 0u);
+    EXPECT_EQ(textures->textureMadeAheadFor(folder.file("never.png")), 0u);
     EXPECT_FALSE(logMentions(takeRecordedLog(), "TextureCache"));
 }
 

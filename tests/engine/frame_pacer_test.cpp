@@ -72,7 +72,6 @@ std::vector<Seen> run(const std::vector<Frame>& frames, double presentMs = 0.0,
             pacer.holdPresent();
             shownMs = nowMs;
             nowMs += presentMs;
-            pacer.presented();
         }
         pacer.endFrame();
         seen.push_back({beginMs, shownMs, step.seconds * 1000.0, step.afterRest});

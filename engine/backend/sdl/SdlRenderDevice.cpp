@@ -663,7 +663,6 @@ void SdlRenderDevice::present() {
     SDL_RenderFlush(renderer_);
     pacer_->holdPresent();
     SDL_RenderPresent(renderer_);
-    pacer_->presented();
 }
 
 bool SdlRenderDevice::readPixels(Image& out) {
