@@ -20,7 +20,10 @@ std::size_t sequenceLength(const std::string& text, std::size_t i) {
     if (c < 0x80) {
         return 1;
     }
-    const std::size_t length = c >= 0xF0 && c <= 0xF4 ? 4 : c >= 0xE0 && c < 0xF0 ? 3 : c >= 0xC2 && c < 0xE0 ? 2 : 0;
+    const std::size_t length = c >= 0xF0 && c <= 0xF4  ? 4
+                               : c >= 0xE0 && c < 0xF0 ? 3
+                               : c >= 0xC2 && c < 0xE0 ? 2
+                                                       : 0;
     if (length == 0 || i + length > text.size()) {
         return 0;
     }
@@ -113,7 +116,7 @@ engine::RefPtr<TextField> TextField::create(const Style& style, float width,
 }
 
 bool TextField::build(const Style& style, float width, std::size_t maxCharacters,
-                     const std::string& hint) {
+                      const std::string& hint) {
     if (!engine::Node::init()) {
         return false;
     }
@@ -262,7 +265,8 @@ void TextField::startBlink() {
     caret_->stopAllActions();
     caret_->setVisible(true);
     caret_->setOpacity(255);
-    caret_->runAction(forever(sequence({delay(0.5f), opacityNow(0), delay(0.5f), opacityNow(255)})));
+    caret_->runAction(
+        forever(sequence({delay(0.5f), opacityNow(0), delay(0.5f), opacityNow(255)})));
 }
 
 void TextField::focus() {

@@ -104,46 +104,51 @@ MatchRow matchFrom(const pqxx::row& row) {
 void prepare(pqxx::connection_base& connection) {
     const std::string columns = kMatchColumns;
     const std::string players = kPlayerColumns;
-    const std::string notify = std::string("pg_notify('") + PostgresMatchStore::changesChannel +
-                               "', id || ' ' || seq)";
-    connection.prepare("create_player",
-                       "INSERT INTO players (" + players + ") VALUES ($1, $2, $3, $4, $5) "
-                       "ON CONFLICT (name_key) DO NOTHING RETURNING id");
-    connection.prepare("player_by_token", "SELECT " + players + " FROM players WHERE token_hash = $1");
+    const std::string notify =
+        std::string("pg_notify('") + PostgresMatchStore::changesChannel + "', id || ' ' || seq)";
+    connection.prepare("create_player", "INSERT INTO players (" + players +
+                                            ") VALUES ($1, $2, $3, $4, $5) "
+                                            "ON CONFLICT (name_key) DO NOTHING RETURNING id");
+    connection.prepare("player_by_token",
+                       "SELECT " + players + " FROM players WHERE token_hash = $1");
     connection.prepare("player_by_id", "SELECT " + players + " FROM players WHERE id = $1");
     connection.prepare("player_by_name", "SELECT " + players + " FROM players WHERE name_key = $1");
-    connection.prepare("order_lock", "SELECT pg_advisory_xact_lock(" +
-                                         std::to_string(kSeqOrderLock) + ")");
-    connection.prepare(
-        "insert_match",
-        "WITH stored AS (INSERT INTO matches (" + columns + ") VALUES ($1, $2, $3, $4, $5, $6, $7, "
-        "$8, $9, nextval('match_seq'), $10, $11, $12, $13) RETURNING id, seq) "
-        "SELECT seq, " + notify + " FROM stored");
+    connection.prepare("order_lock",
+                       "SELECT pg_advisory_xact_lock(" + std::to_string(kSeqOrderLock) + ")");
+    connection.prepare("insert_match",
+                       "WITH stored AS (INSERT INTO matches (" + columns +
+                           ") VALUES ($1, $2, $3, $4, $5, $6, $7, "
+                           "$8, $9, nextval('match_seq'), $10, $11, $12, $13) RETURNING id, seq) "
+                           "SELECT seq, " +
+                           notify + " FROM stored");
     connection.prepare(
         "store_match",
         "WITH stored AS (UPDATE matches SET kind = $2, state = $3, first_player = $4, "
         "second_player = $5, invited_player = $6, code = $7, record = $8, ended_by = $9, "
         "seq = nextval('match_seq'), created = $10, updated = $11, first_removed = $12, "
         "second_removed = $13 WHERE id = $1 RETURNING id, seq) "
-        "SELECT seq, " + notify + " FROM stored");
+        "SELECT seq, " +
+            notify + " FROM stored");
     connection.prepare("match_by_id", "SELECT " + columns + " FROM matches WHERE id = $1");
     connection.prepare("lock_match_by_id",
                        "SELECT " + columns + " FROM matches WHERE id = $1 FOR UPDATE");
-    connection.prepare("lock_match_by_code",
-                       "SELECT " + columns + " FROM matches WHERE code = $1 AND code <> '' "
-                       "FOR UPDATE");
-    connection.prepare("quick_pairing_lock", "SELECT pg_advisory_xact_lock(" +
-                                                 std::to_string(kQuickPairingLock) + ")");
+    connection.prepare("lock_match_by_code", "SELECT " + columns +
+                                                 " FROM matches WHERE code = $1 AND code <> '' "
+                                                 "FOR UPDATE");
+    connection.prepare("quick_pairing_lock",
+                       "SELECT pg_advisory_xact_lock(" + std::to_string(kQuickPairingLock) + ")");
     // SKIP LOCKED: a waiting match its creator is moving in is passed over, not waited for.
     connection.prepare("lock_oldest_waiting_quick",
-                       "SELECT " + columns + " FROM matches WHERE state = 'waiting' AND "
-                       "kind = 'quick' AND first_player <> $1 ORDER BY created, seq LIMIT 1 "
-                       "FOR UPDATE SKIP LOCKED");
+                       "SELECT " + columns +
+                           " FROM matches WHERE state = 'waiting' AND "
+                           "kind = 'quick' AND first_player <> $1 ORDER BY created, seq LIMIT 1 "
+                           "FOR UPDATE SKIP LOCKED");
     connection.prepare("matches_of",
-                       "SELECT " + columns + " FROM matches WHERE seq > $2 AND ("
-                       "(first_player = $1 AND NOT first_removed) OR "
-                       "((second_player = $1 OR invited_player = $1) AND NOT second_removed)) "
-                       "ORDER BY seq");
+                       "SELECT " + columns +
+                           " FROM matches WHERE seq > $2 AND ("
+                           "(first_player = $1 AND NOT first_removed) OR "
+                           "((second_player = $1 OR invited_player = $1) AND NOT second_removed)) "
+                           "ORDER BY seq");
     connection.prepare("current_seq", "SELECT coalesce(max(seq), 0) FROM matches");
     connection.prepare("stale_running",
                        "SELECT id FROM matches WHERE state = 'running' AND updated <= $1 "
@@ -154,9 +159,10 @@ void prepare(pqxx::connection_base& connection) {
 std::int64_t storeMatch(pqxx::work& work, const char* statement, const MatchRow& match) {
     work.exec_prepared("order_lock");
     const pqxx::row stored = work.exec_prepared1(
-        statement, match.id, std::string(kindName(match.kind)), std::string(stateName(match.state)), match.firstPlayer,
-        match.secondPlayer, match.invitedPlayer, match.code, pqxx::binarystring(match.record),
-        match.endedBy, match.created, match.updated, match.firstRemoved, match.secondRemoved);
+        statement, match.id, std::string(kindName(match.kind)), std::string(stateName(match.state)),
+        match.firstPlayer, match.secondPlayer, match.invitedPlayer, match.code,
+        pqxx::binarystring(match.record), match.endedBy, match.created, match.updated,
+        match.firstRemoved, match.secondRemoved);
     return stored[0].as<std::int64_t>();
 }
 
@@ -334,7 +340,7 @@ std::optional<MatchRow> PostgresMatchStore::updateMatchByCode(const std::string&
 }
 
 MatchRow PostgresMatchStore::pairOrOpenQuickMatch(const std::string& playerId,
-                                                 const Change& pairing, const MatchRow& opening) {
+                                                  const Change& pairing, const MatchRow& opening) {
     MatchRow result;
     pool_.run([&](pqxx::connection_base& connection) {
         pqxx::work work(connection);
@@ -356,8 +362,7 @@ MatchRow PostgresMatchStore::pairOrOpenQuickMatch(const std::string& playerId,
     return result;
 }
 
-std::vector<std::string> PostgresMatchStore::staleRunningMatches(std::int64_t cutoffMs,
-                                                                 int limit) {
+std::vector<std::string> PostgresMatchStore::staleRunningMatches(std::int64_t cutoffMs, int limit) {
     std::vector<std::string> ids;
     pool_.run([&](pqxx::connection_base& connection) {
         ids.clear();

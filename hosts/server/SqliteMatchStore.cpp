@@ -419,8 +419,8 @@ std::optional<MatchRow> SqliteMatchStore::updateMatchByCode(const std::string& c
         change);
 }
 
-MatchRow SqliteMatchStore::pairOrOpenQuickMatch(const std::string& playerId,
-                                               const Change& pairing, const MatchRow& opening) {
+MatchRow SqliteMatchStore::pairOrOpenQuickMatch(const std::string& playerId, const Change& pairing,
+                                                const MatchRow& opening) {
     std::lock_guard lock(mutex_);
     static const std::string sql = std::string("SELECT ") + matchColumns +
                                    " FROM matches WHERE state = 'waiting' AND kind = 'quick'"

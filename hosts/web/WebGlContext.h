@@ -12,7 +12,6 @@ bool create(const char* canvasSelector);
 
 // `lost` runs when the context goes (the browser is asked to give it back), `restored` once
 // it is back and current again, ready for a new drawing device.
-void watch(const char* canvasSelector, std::function<void()> lost,
-           std::function<void()> restored);
+void watch(const char* canvasSelector, std::function<void()> lost, std::function<void()> restored);
 
 }  // namespace WebGlContext

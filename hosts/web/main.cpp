@@ -114,18 +114,17 @@ void replaceDevice() {
 
 void setUpHost() {
     engine::FileUtils::getInstance()->setSearchPaths({resourcesFolder});
-    HostBridge::install(WebHost::create(resourcesFolder,
-                                        LanguageChoice::fromLanguageTag(pageText(reversi_page_language)),
-                                        [](const std::string& url) { reversi_page_open(url.c_str()); },
-                                        WebHost::Share{[] { return reversi_page_can_share() != 0; },
-                                                       [](const std::string& title, const std::string& url) {
-                                                           reversi_page_share(title.c_str(), url.c_str());
-                                                       }}));
+    HostBridge::install(WebHost::create(
+        resourcesFolder, LanguageChoice::fromLanguageTag(pageText(reversi_page_language)),
+        [](const std::string& url) { reversi_page_open(url.c_str()); },
+        WebHost::Share{[] { return reversi_page_can_share() != 0; },
+                       [](const std::string& title, const std::string& url) {
+                           reversi_page_share(title.c_str(), url.c_str());
+                       }}));
     PlatformCalls::setLogSink([](const std::string& line) { engine::log("%s", line.c_str()); });
     engine::Engine::setSettingsStore(engine::BrowserSettingsStore::open(
-        std::make_unique<engine::LocalStorage>(), [](const std::string& line) {
-            reversi_page_console_error(line.c_str());
-        }));
+        std::make_unique<engine::LocalStorage>(),
+        [](const std::string& line) { reversi_page_console_error(line.c_str()); }));
     PlatformCalls::setStore(&engine::Engine::settings());
     MainMenu::connectToApplication();
     // The site comes from the match server, so its origin is the server's address. Answers
@@ -166,8 +165,8 @@ void animationFrame() {
 // The picture set the launch will choose for this canvas (the same rule on the same size),
 // asked of the page now.
 void fetchPictureSet(int width, int height) {
-    const engine::Size design = General::designResolutionFor(static_cast<float>(width),
-                                                             static_cast<float>(height));
+    const engine::Size design =
+        General::designResolutionFor(static_cast<float>(width), static_cast<float>(height));
     const float scale = std::min(static_cast<float>(width) / design.width,
                                  static_cast<float>(height) / design.height);
     engine::PictureSets::choose(scale, game->device->maxTextureSide());
@@ -259,10 +258,11 @@ int main() {
             }
         },
         width, height);
-    WebGlContext::watch(canvasSelector, [] { game->loop->contextLost(); }, replaceDevice);
+    WebGlContext::watch(
+        canvasSelector, [] { game->loop->contextLost(); }, replaceDevice);
     game->loop->onFirstFrame = [] { reversi_page_ready(); };
-    game->session = std::make_unique<WebScriptSession>(*game->backend,
-                                                       [] { game->loop->countScriptFrame(); });
+    game->session =
+        std::make_unique<WebScriptSession>(*game->backend, [] { game->loop->countScriptFrame(); });
     game->runner = std::make_unique<engine::ScriptRunner>(*game->session, game->scriptOut,
                                                           game->scriptErr, &game->application);
     GameScriptCommands::registerCommands(*game->runner);

@@ -75,8 +75,8 @@ void MainMenu::makeOnlineControls(bool classic) {
     addChild(onlineButton_, 3);
     menuButtons_.push_back(onlineButton_);
 
-    onlineLabel_ = classic ? menu_widgets::label(Localization::getString("ONLINE_BUTTON"),
-                                                 boldFont, 22, engine::Color3B::white())
+    onlineLabel_ = classic ? menu_widgets::label(Localization::getString("ONLINE_BUTTON"), boldFont,
+                                                 22, engine::Color3B::white())
                            : menu_widgets::label(Localization::getString("ONLINE_BUTTON"),
                                                  lightFont, 24, engine::Color3B::black());
     if (onlineLabel_) {
@@ -120,8 +120,9 @@ void MainMenu::onlinePressed() {
 void MainMenu::showMatchNotice(const std::string& text, bool lasting) {
     const bool classic = getCurrentSkin() == skin_classic;
     if (!matchNotice_) {
-        matchNotice_ = classic ? menu_widgets::label(text, boldFont, 24, engine::Color3B::white())
-                               : menu_widgets::label(text, regularFont, 24, engine::Color3B::black());
+        matchNotice_ = classic
+                           ? menu_widgets::label(text, boldFont, 24, engine::Color3B::white())
+                           : menu_widgets::label(text, regularFont, 24, engine::Color3B::black());
         if (!matchNotice_) {
             return;
         }
@@ -131,7 +132,8 @@ void MainMenu::showMatchNotice(const std::string& text, bool lasting) {
     }
     matchNotice_->setString(text);
     // Above the bottom panel of the match page.
-    const float panelTop = bottomPanel_ ? bottomPanel_->getContentSize().height - (classic ? 88 : 8) : 0;
+    const float panelTop =
+        bottomPanel_ ? bottomPanel_->getContentSize().height - (classic ? 88 : 8) : 0;
     matchNotice_->setPosition(winCenter_.x,
                               panelTop + 24 + matchNotice_->getContentSize().height / 2);
     matchNotice_->stopAllActions();
@@ -182,14 +184,16 @@ void MainMenu::createOnlineWindowParts(TouchableSprite* window, engine::Size /*s
                                                .extraArea(380, 50)
                                                .withoutOpacityControl()
                                                .priority(3));
-        choice.label = classic ? menu_widgets::label(" ", boldFont, 36, engine::Color3B::white())
-                               : menu_widgets::label(" ", ultraLightFont, 48, engine::Color3B::black());
+        choice.label = classic
+                           ? menu_widgets::label(" ", boldFont, 36, engine::Color3B::white())
+                           : menu_widgets::label(" ", ultraLightFont, 48, engine::Color3B::black());
         if (!choice.button || !choice.label) {
             continue;
         }
         if (!classic) {
             choice.button->setOpacity(0);
-            choice.separator = engine::Sprite::createWithSpriteFrameName("modern_separator_black.png");
+            choice.separator =
+                engine::Sprite::createWithSpriteFrameName("modern_separator_black.png");
             if (choice.separator) {
                 window->addChild(choice.separator, 1);
             }

@@ -1,8 +1,8 @@
 // Moving between the menu's pages: which texts each page shows, the transitions between them,
 // button locking while they run, and the tappable discs of the classic theme.
 #include "app/Localization.h"
-#include "engine/audio/AudioEngine.h"
 #include "engine/actions/ActionSteps.h"
+#include "engine/audio/AudioEngine.h"
 #include "scenes/game/ReversiGame.h"
 #include "scenes/matches/RollMenu.h"
 #include "scenes/menu/MainMenu.h"
@@ -175,7 +175,8 @@ void MainMenu::changeMenuLabels() {
             break;
         case menu_matches:
             if (titleLabel_) {
-                // The third item starts the game against Profy now, so the page has a title of its own.
+                // The third item starts the game against Profy now, so the page has a title of its
+                // own.
                 titleLabel_->setString(Localization::getString("MATCHES_TITLE"));
             }
             placeTitle(classic ? 90 : 100, classic ? 126 : 120);

@@ -31,9 +31,11 @@ bool anyLineContains(const std::vector<std::string>& lines, const std::string& p
 TEST(LanguageChoice, TheBrowsersLanguageTagChoosesTheTable) {
     using Language = LanguageChoice::Language;
     const std::pair<const char*, Language> cases[] = {
-        {"ru", Language::russian},    {"ru-RU", Language::russian}, {"RU-ru", Language::russian},
-        {"ru-Cyrl-BY", Language::russian}, {"en-US", Language::english}, {"en", Language::english},
-        {"uk-UA", Language::english}, {"rus", Language::english},   {"", Language::english},
+        {"ru", Language::russian},    {"ru-RU", Language::russian},
+        {"RU-ru", Language::russian}, {"ru-Cyrl-BY", Language::russian},
+        {"en-US", Language::english}, {"en", Language::english},
+        {"uk-UA", Language::english}, {"rus", Language::english},
+        {"", Language::english},
     };
     for (const auto& [tag, language] : cases) {
         EXPECT_EQ(LanguageChoice::fromLanguageTag(tag), language) << tag;
@@ -53,10 +55,10 @@ TEST(WebHost, OpensOnlyWebPagesInANewTabAndSaysWhatItRefuses) {
     RecordedLog log;
     web.host.openURL("https://tallowbys.example/reversi?a=%s");
     web.host.openURL("HTTP://tallowbys.example/");
-    for (const char* refused : {"javascript:alert(document.cookie)", "JavaScript:alert(1)",
-                                "file:///etc/passwd", "data:text/html,<script>alert(1)</script>",
-                                "blob:https://tallowbys.example/1", "//tallowbys.example/",
-                                "https://tallowbys.example/\nforged line"}) {
+    for (const char* refused :
+         {"javascript:alert(document.cookie)", "JavaScript:alert(1)", "file:///etc/passwd",
+          "data:text/html,<script>alert(1)</script>", "blob:https://tallowbys.example/1",
+          "//tallowbys.example/", "https://tallowbys.example/\nforged line"}) {
         web.host.openURL(refused);
     }
     EXPECT_EQ(web.opened, (std::vector<std::string>{"https://tallowbys.example/reversi?a=%s",
@@ -70,12 +72,13 @@ TEST(WebHost, OpensOnlyWebPagesInANewTabAndSaysWhatItRefuses) {
 TEST(WebHost, SharesOnlyWebLinksAndOnlyWhereThePageHasASheet) {
     std::vector<std::string> shared;
     bool sheet = false;
-    WebHost host(HostTexts(StringTable::parse("UNDO = Undo\n", "test"), "WebHost"),
-                 [](const std::string&) {},
-                 WebHost::Share{[&sheet] { return sheet; },
-                                [&shared](const std::string& title, const std::string& url) {
-                                    shared.push_back(title + " " + url);
-                                }});
+    WebHost host(
+        HostTexts(StringTable::parse("UNDO = Undo\n", "test"), "WebHost"),
+        [](const std::string&) {},
+        WebHost::Share{[&sheet] { return sheet; },
+                       [&shared](const std::string& title, const std::string& url) {
+                           shared.push_back(title + " " + url);
+                       }});
     RecordedLog log;
     EXPECT_FALSE(host.canShare());
     host.share("Link", "https://reversi.example/?invite=K7QM2XW9PA");
@@ -185,15 +188,16 @@ TEST_F(WebLoopTest, AWakeWhileAFrameRunsDrawsTheNextFrame) {
     int startsAtWake = -1;
     engine::Director* director = engine::Director::getInstance();
     director->setFrameStartHook([&frameStarts] { ++frameStarts; });
-    director->getRunningScene()->runAction(engine::Sequence::create(
-        {engine::DelayTime::create(0.02f), engine::CallFunc::create([&] {
-             startsAtWake = frameStarts;
-             loop.wake();
-         })}));
+    director->getRunningScene()->runAction(
+        engine::Sequence::create({engine::DelayTime::create(0.02f), engine::CallFunc::create([&] {
+                                      startsAtWake = frameStarts;
+                                      loop.wake();
+                                  })}));
     frames(10);
     director->setFrameStartHook(nullptr);
     ASSERT_GE(startsAtWake, 0) << "the action ran";
-    EXPECT_EQ(frameStarts, startsAtWake + 1) << "one frame starts after the wake, then the loop rests";
+    EXPECT_EQ(frameStarts, startsAtWake + 1)
+        << "one frame starts after the wake, then the loop rests";
     loop.wake();
     EXPECT_EQ(frames(3), 1) << "a wake while idle draws one frame";
     EXPECT_EQ(frames(3), 0);

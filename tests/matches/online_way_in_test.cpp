@@ -415,8 +415,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CodeCase{"LinkWithMore", "/?invite=K7QM2XW9PA&x=1#top", "K7QM2XW9PA"},
                       CodeCase{"TooShort", "K7QM2XW9P", ""},
                       CodeCase{"ZeroAndOne", "K7QM2XW901", ""},
-                      CodeCase{"PathInjection", "../../etc/pa", ""},
-                      CodeCase{"Empty", "", ""}),
+                      CodeCase{"PathInjection", "../../etc/pa", ""}, CodeCase{"Empty", "", ""}),
     [](const ::testing::TestParamInfo<CodeCase>& param) { return std::string(param.param.name); });
 
 }  // namespace

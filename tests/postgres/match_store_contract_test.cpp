@@ -74,9 +74,9 @@ TYPED_TEST(MatchStoreContractTest, StoresEveryFieldOfAMatchAndItsRecordBytesExac
     // Every kind and state is stored under a name the table takes and read back as itself.
     int n = 0;
     for (MatchKind kind : {MatchKind::invite, MatchKind::link, MatchKind::quick}) {
-        for (MatchState state : {MatchState::waiting, MatchState::invited, MatchState::running,
-                                 MatchState::finished, MatchState::quit, MatchState::timeUp,
-                                 MatchState::declined}) {
+        for (MatchState state :
+             {MatchState::waiting, MatchState::invited, MatchState::running, MatchState::finished,
+              MatchState::quit, MatchState::timeUp, MatchState::declined}) {
             const std::string id = "kind-state-" + std::to_string(++n);
             this->match(id, "p-ann", kind, state);
             EXPECT_EQ(this->store_->matchById(id)->kind, kind) << id;
@@ -101,8 +101,10 @@ TYPED_TEST(MatchStoreContractTest, ListsAPlayersMatchesAfterASeqInOrderWithoutRe
     });
 
     // The invitation changed last, so it comes after the match made before it.
-    EXPECT_EQ(TestFixture::idsOf(this->store_->matchesOf("p-ann", 0)), (std::vector<std::string>{"mine", "invited"}));
-    EXPECT_EQ(TestFixture::idsOf(this->store_->matchesOf("p-ann", mine.seq)), std::vector<std::string>{"invited"});
+    EXPECT_EQ(TestFixture::idsOf(this->store_->matchesOf("p-ann", 0)),
+              (std::vector<std::string>{"mine", "invited"}));
+    EXPECT_EQ(TestFixture::idsOf(this->store_->matchesOf("p-ann", mine.seq)),
+              std::vector<std::string>{"invited"});
     EXPECT_EQ(TestFixture::idsOf(this->store_->matchesOf("p-bob", 0)),
               (std::vector<std::string>{"others", "invited", "removed"}));
     EXPECT_TRUE(this->store_->matchesOf("p-ann", this->store_->currentSeq()).empty());
@@ -111,8 +113,8 @@ TYPED_TEST(MatchStoreContractTest, ListsAPlayersMatchesAfterASeqInOrderWithoutRe
 
 TYPED_TEST(MatchStoreContractTest, AChangeStoresTheRowWithTheNextSeqAndLeaveStoresNothing) {
     const MatchRow made = this->match("m", "p-ann", MatchKind::invite, MatchState::running);
-    const std::optional<MatchRow> moved =
-        this->store_->updateMatch("m", [](MatchRow& row) { return TestFixture::append(row, 0x54); });
+    const std::optional<MatchRow> moved = this->store_->updateMatch(
+        "m", [](MatchRow& row) { return TestFixture::append(row, 0x54); });
     ASSERT_TRUE(moved.has_value());
     EXPECT_GT(moved->seq, made.seq);
     EXPECT_EQ(this->store_->matchById("m")->record, "\x54");
@@ -129,18 +131,21 @@ TYPED_TEST(MatchStoreContractTest, AChangeStoresTheRowWithTheNextSeqAndLeaveStor
 
     // A change function that fails leaves the row as it was.
     EXPECT_THROW(this->store_->updateMatch("m",
-                                     [](MatchRow& row) -> ChangeVerdict {
-                                         row.record = "x";
-                                         throw std::runtime_error("refused");
-                                     }),
+                                           [](MatchRow& row) -> ChangeVerdict {
+                                               row.record = "x";
+                                               throw std::runtime_error("refused");
+                                           }),
                  std::runtime_error);
     EXPECT_EQ(this->store_->matchById("m")->record, "\x54");
 
     bool called = false;
-    EXPECT_FALSE(this->store_->updateMatch("none", [&](MatchRow&) {
-                           called = true;
-                           return ChangeVerdict::write;
-                       }).has_value());
+    EXPECT_FALSE(this->store_
+                     ->updateMatch("none",
+                                   [&](MatchRow&) {
+                                       called = true;
+                                       return ChangeVerdict::write;
+                                   })
+                     .has_value());
     EXPECT_FALSE(called);
 }
 
@@ -209,6 +214,7 @@ TYPED_TEST(MatchStoreContractTest, ListsRunningMatchesIdleSinceTheCutoffOldestFi
     this->match("old", "p-ann", MatchKind::invite, MatchState::running, 200);
     this->match("endedOld", "p-ann", MatchKind::invite, MatchState::finished, 50);
     this->match("waitingOld", "p-ann", MatchKind::quick, MatchState::waiting, 50);
-    EXPECT_EQ(this->store_->staleRunningMatches(500, 10), (std::vector<std::string>{"oldest", "old"}));
+    EXPECT_EQ(this->store_->staleRunningMatches(500, 10),
+              (std::vector<std::string>{"oldest", "old"}));
     EXPECT_EQ(this->store_->staleRunningMatches(500, 1), std::vector<std::string>{"oldest"});
 }

@@ -3,11 +3,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <map>
-#include <set>
-#include <thread>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <pqxx/pqxx>
+#include <set>
+#include <thread>
 
 #include "hosts/server/MatchApi.h"
 #include "hosts/server/PostgresMatchEvents.h"
@@ -56,7 +56,8 @@ class Socket : public UpdateSubscriber {
 struct Instance {
     explicit Instance(const std::string& address)
         : storage(openPostgresStorage(address, hub, 4)),
-          api(*storage.store, *storage.events, [](const std::string&) {}, MatchApi::systemClock,
+          api(
+              *storage.store, *storage.events, [](const std::string&) {}, MatchApi::systemClock,
               ApiLimits{0, 0}) {
         hub.setReader(api.hubReader());
     }
@@ -126,7 +127,8 @@ TEST_F(PostgresFanOutTest, PlayersOnTwoServersPlayAWholeMatchThroughPushes) {
     Player ann = registerOn(*first_, "Ann");
     Player bob = registerOn(*second_, "Bob");
 
-    const json invitation = first_->call("POST", "/api/v1/matches/invite", ann.token, {{"name", "Bob"}}, 201);
+    const json invitation =
+        first_->call("POST", "/api/v1/matches/invite", ann.token, {{"name", "Bob"}}, 201);
     const std::string id = invitation["id"];
     const std::optional<json> invited = bob.socket->matchWithMoves(id, 0);
     ASSERT_TRUE(invited.has_value());
@@ -169,7 +171,8 @@ TEST_F(PostgresFanOutTest, PlayersOnTwoServersPlayAWholeMatchThroughPushes) {
 TEST_F(PostgresFanOutTest, AServerThatLostItsListeningConnectionStillPushesWhatItMissed) {
     Player ann = registerOn(*first_, "Ann");
     Player bob = registerOn(*second_, "Bob");
-    const json invitation = first_->call("POST", "/api/v1/matches/invite", ann.token, {{"name", "Bob"}}, 201);
+    const json invitation =
+        first_->call("POST", "/api/v1/matches/invite", ann.token, {{"name", "Bob"}}, 201);
     const std::string id = invitation["id"];
     second_->call("POST", "/api/v1/matches/" + id + "/accept", bob.token, json::object(), 200);
     ASSERT_TRUE(bob.socket->matchWithMoves(id, 0).has_value());
@@ -196,7 +199,8 @@ TEST_F(PostgresFanOutTest, AServerThatLostItsListeningConnectionStillPushesWhatI
 TEST_F(PostgresFanOutTest, QuickMatchesAskedOfBothServersAtOncePairTheWaitingMatchOnce) {
     constexpr int kNewcomers = 12;
     const Player waiting = registerOn(*first_, "Waiting");
-    const json waitingMatch = first_->call("POST", "/api/v1/matches/quick", waiting.token, json::object(), 201);
+    const json waitingMatch =
+        first_->call("POST", "/api/v1/matches/quick", waiting.token, json::object(), 201);
     ASSERT_TRUE(waitingMatch["opponent"].is_null());
     std::vector<Player> newcomers;
     for (int i = 0; i < kNewcomers; ++i) {
@@ -206,8 +210,9 @@ TEST_F(PostgresFanOutTest, QuickMatchesAskedOfBothServersAtOncePairTheWaitingMat
     std::vector<std::thread> threads;
     for (int i = 0; i < kNewcomers; ++i) {
         threads.emplace_back([&, i] {
-            answers[i] = (i % 2 == 0 ? *first_ : *second_)
-                             .call("POST", "/api/v1/matches/quick", newcomers[i].token, json::object(), 201);
+            answers[i] =
+                (i % 2 == 0 ? *first_ : *second_)
+                    .call("POST", "/api/v1/matches/quick", newcomers[i].token, json::object(), 201);
         });
     }
     for (std::thread& thread : threads) {
@@ -226,7 +231,8 @@ TEST_F(PostgresFanOutTest, QuickMatchesAskedOfBothServersAtOncePairTheWaitingMat
     }
 
     for (int i = 0; i < kNewcomers; ++i) {
-        const json listed = second_->call("GET", "/api/v1/matches", newcomers[i].token, json::object(), 200);
+        const json listed =
+            second_->call("GET", "/api/v1/matches", newcomers[i].token, json::object(), 200);
         EXPECT_EQ(listed["matches"].size(), 1u) << "newcomer " << i;
     }
 }

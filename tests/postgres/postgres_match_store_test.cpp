@@ -105,7 +105,8 @@ TEST_F(PostgresMatchStoreTest, AnnouncesCommittedChangesInTheOrderOfTheirSeq) {
     const std::int64_t before = store_->currentSeq();
 
     struct Heard : pqxx::notification_receiver {
-        Heard(pqxx::connection_base& c) : pqxx::notification_receiver(c, PostgresMatchStore::changesChannel) {}
+        Heard(pqxx::connection_base& c)
+            : pqxx::notification_receiver(c, PostgresMatchStore::changesChannel) {}
         void operator()(const std::string& payload, int) override { payloads.push_back(payload); }
         std::vector<std::string> payloads;
     };
@@ -117,8 +118,7 @@ TEST_F(PostgresMatchStoreTest, AnnouncesCommittedChangesInTheOrderOfTheirSeq) {
     for (int m = 0; m < kMatches; ++m) {
         threads.emplace_back([&, m] {
             for (int i = 0; i < kChanges; ++i) {
-                store_->updateMatch(numbered(m),
-                                    [](MatchRow& row) { return append(row, 0x54); });
+                store_->updateMatch(numbered(m), [](MatchRow& row) { return append(row, 0x54); });
             }
         });
     }
@@ -208,8 +208,9 @@ TEST_F(PostgresMatchStoreTest, ReconnectsAfterItsConnectionsAreCut) {
     {
         pqxx::connection admin(stores_.address);
         pqxx::nontransaction work(admin);
-        work.exec("SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
-                  "current_database() AND pid <> pg_backend_pid()");
+        work.exec(
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = "
+            "current_database() AND pid <> pg_backend_pid()");
     }
     int failures = 0;
     std::optional<MatchRow> read;
@@ -224,4 +225,3 @@ TEST_F(PostgresMatchStoreTest, ReconnectsAfterItsConnectionsAreCut) {
     EXPECT_LE(failures, 4);  // at most one failure per pooled connection
     EXPECT_TRUE(store_->healthy());
 }
-

@@ -12,8 +12,8 @@
 
 using nlohmann::json;
 using reversi::server::testing::hexRecord;
-using reversi::server::testing::httpRequest;
 using reversi::server::testing::HttpReply;
+using reversi::server::testing::httpRequest;
 using reversi::server::testing::ServerProcess;
 using reversi::server::testing::UpdateClient;
 
@@ -33,7 +33,8 @@ struct Player {
 
     // Pushes until one of that match with that many moves (nothing after 20 s).
     std::optional<json> matchWithMoves(const std::string& matchId, std::size_t moves) {
-        while (const std::optional<json> message = updates->nextOfType("match", std::chrono::seconds(20))) {
+        while (const std::optional<json> message =
+                   updates->nextOfType("match", std::chrono::seconds(20))) {
             if ((*message)["match"]["id"] == matchId && (*message)["match"]["moveCount"] == moves) {
                 return (*message)["match"];
             }
@@ -51,16 +52,16 @@ class TwoServersTest : public ::testing::Test {
             GTEST_SKIP() << postgres.skipReason;
         }
         ASSERT_NE(postgres.cluster, nullptr) << postgres.error;
-        std::string pattern = (std::filesystem::temp_directory_path() / "reversi-servers-XXXXXX").string();
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "reversi-servers-XXXXXX").string();
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         folder_ = pattern;
         const std::string database = postgres.freshDatabase();
         for (int i = 0; i < 2; ++i) {
             const std::filesystem::path data = folder_ / ("server" + std::to_string(i));
             std::filesystem::create_directories(data);
-            servers_[i] = std::make_unique<ServerProcess>(
-                std::vector<std::string>{"--data-dir", data.string(), "--database", database,
-                                         "--rate-limit", "0"});
+            servers_[i] = std::make_unique<ServerProcess>(std::vector<std::string>{
+                "--data-dir", data.string(), "--database", database, "--rate-limit", "0"});
             ASSERT_NE(servers_[i]->port(), 0) << servers_[i]->log();
         }
     }
@@ -75,8 +76,8 @@ class TwoServersTest : public ::testing::Test {
 
     void join(Player& player, int server, const std::string& name) {
         player.port = servers_[server]->port();
-        const HttpReply answer = httpRequest(player.port, "POST", "/api/v1/players", "",
-                                             json{{"name", name}}.dump());
+        const HttpReply answer =
+            httpRequest(player.port, "POST", "/api/v1/players", "", json{{"name", name}}.dump());
         ASSERT_EQ(answer.status, 201) << answer.body;
         player.token = answer.json()["token"];
         player.listen(player.port, 0);
@@ -104,7 +105,9 @@ TEST_F(TwoServersTest, PlayersOnDifferentServersPlayAWholeMatchAndCatchUpOnEithe
     const std::optional<json> invitation = bob.matchWithMoves(id, 0);
     ASSERT_TRUE(invitation.has_value());
     EXPECT_EQ((*invitation)["outcome"], 7);
-    ASSERT_EQ(httpRequest(bob.port, "POST", "/api/v1/matches/" + id + "/accept", bob.token, "{}").status, 200);
+    ASSERT_EQ(
+        httpRequest(bob.port, "POST", "/api/v1/matches/" + id + "/accept", bob.token, "{}").status,
+        200);
 
     std::string record;
     while (const std::optional<unsigned char> byte = nextLegalByte(record)) {
@@ -131,7 +134,8 @@ TEST_F(TwoServersTest, PlayersOnDifferentServersPlayAWholeMatchAndCatchUpOnEithe
     // Bob goes away; Ann asks for a rematch; Bob comes back through Ann's server.
     const std::int64_t bobSaw = bobEnd["seq"];
     bob.updates->drop();
-    const HttpReply rematch = httpRequest(ann.port, "POST", "/api/v1/matches/" + id + "/rematch", ann.token, "{}");
+    const HttpReply rematch =
+        httpRequest(ann.port, "POST", "/api/v1/matches/" + id + "/rematch", ann.token, "{}");
     ASSERT_EQ(rematch.status, 201) << rematch.body;
     bob.listen(ann.port, bobSaw);
     const std::optional<json> missed = bob.updates->nextOfType("match");

@@ -36,8 +36,8 @@ void expectQuickMatchRushPairsUp(const std::vector<unsigned short>& ports, int p
     int waiting = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         ASSERT_EQ(answers[i].status, 201) << answers[i].body;
-        const HttpReply list = httpRequest(ports[i % ports.size()], "GET", "/api/v1/matches",
-                                           tokens[i]);
+        const HttpReply list =
+            httpRequest(ports[i % ports.size()], "GET", "/api/v1/matches", tokens[i]);
         ASSERT_EQ(list.status, 200) << list.body;
         const auto matches = list.json()["matches"];
         ASSERT_EQ(matches.size(), 1u) << "player " << i << " sits in " << matches.dump();

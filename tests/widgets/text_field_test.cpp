@@ -31,18 +31,16 @@ TEST_P(Utf8Text, CountsCutsAndCleansWholeCharacters) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, Utf8Text,
-    ::testing::Values(
-        Utf8Case{"Empty", "", 0, "", ""},
-        Utf8Case{"Ascii", "Ann", 3, "An", "Ann"},
-        Utf8Case{"Cyrillic", "Аня", 3, "Ан", "Аня"},
-        Utf8Case{"ThreeAndFourBytes", "€😀", 2, "€", "€😀"},
-        Utf8Case{"LimitCounts", "abcdef", 6, "abcde", "abc"},
-        Utf8Case{"ControlCharacters", "a\tb\nc\x7f", 6, "a\tb\nc", "abc"},
-        Utf8Case{"C1Control", "a\xc2\x85z", 3, "a\xc2\x85", "az"},
-        Utf8Case{"BrokenLeadByte", "a\xe2\x82", 3, "a\xe2", "a"},
-        Utf8Case{"StrayContinuation", "\x80z", 2, "\x80", "z"},
-        Utf8Case{"Overlong", "\xc0\xafx", 3, "\xc0\xaf", "x"},
-        Utf8Case{"Surrogate", "\xed\xa0\x80y", 4, "\xed\xa0\x80", "y"}),
+    ::testing::Values(Utf8Case{"Empty", "", 0, "", ""}, Utf8Case{"Ascii", "Ann", 3, "An", "Ann"},
+                      Utf8Case{"Cyrillic", "Аня", 3, "Ан", "Аня"},
+                      Utf8Case{"ThreeAndFourBytes", "€😀", 2, "€", "€😀"},
+                      Utf8Case{"LimitCounts", "abcdef", 6, "abcde", "abc"},
+                      Utf8Case{"ControlCharacters", "a\tb\nc\x7f", 6, "a\tb\nc", "abc"},
+                      Utf8Case{"C1Control", "a\xc2\x85z", 3, "a\xc2\x85", "az"},
+                      Utf8Case{"BrokenLeadByte", "a\xe2\x82", 3, "a\xe2", "a"},
+                      Utf8Case{"StrayContinuation", "\x80z", 2, "\x80", "z"},
+                      Utf8Case{"Overlong", "\xc0\xafx", 3, "\xc0\xaf", "x"},
+                      Utf8Case{"Surrogate", "\xed\xa0\x80y", 4, "\xed\xa0\x80", "y"}),
     [](const ::testing::TestParamInfo<Utf8Case>& param) { return std::string(param.param.name); });
 
 class TextFieldTest : public FontStage {

@@ -14,9 +14,9 @@
 #include "engine/base/Log.h"
 #include "engine/storage/SettingsStore.h"
 #include "scenes/matches/GameCenter.h"
+#include "scenes/matches/InvitationCode.h"
 #include "scenes/matches/MatchServiceListener.h"
 #include "scenes/matches/MatchServiceReasons.h"
-#include "scenes/matches/InvitationCode.h"
 
 namespace {
 
@@ -79,8 +79,7 @@ bool isWellFormedToken(const std::string& token) {
 }
 
 bool isLocalPlayerBlack(const OnlineMatch& match) {
-    const bool firstMoverWhite =
-        !match.record.empty() && match.record.front() == reversi::passByte;
+    const bool firstMoverWhite = !match.record.empty() && match.record.front() == reversi::passByte;
     return match.youMoveFirst != firstMoverWhite;
 }
 
@@ -124,12 +123,11 @@ NetworkMatchService::~NetworkMatchService() {
 void NetworkMatchService::call(const std::string& method, const std::string& path,
                                const std::string& body, std::function<void(const Answer&)> then) {
     std::weak_ptr<EngineThreadInbox> inbox = inbox_;
-    transport_->request(method, path, body, token_,
-                        [inbox, then = std::move(then)](Answer answer) {
-                            if (auto open = inbox.lock()) {
-                                open->post([then, answer = std::move(answer)] { then(answer); });
-                            }
-                        });
+    transport_->request(method, path, body, token_, [inbox, then = std::move(then)](Answer answer) {
+        if (auto open = inbox.lock()) {
+            open->post([then, answer = std::move(answer)] { then(answer); });
+        }
+    });
 }
 
 // A call that answers with one MATCH: it is taken into the copy, and `then` hears its id.
@@ -225,9 +223,8 @@ void NetworkMatchService::registerPlayer(const std::string& displayName) {
         std::string token;
         std::string name;
         if (succeeded(answer) && reply.is_object() && reply.contains("token") &&
-            reply["token"].is_string() && reply.contains("player") &&
-            reply["player"].is_object() && reply["player"].contains("name") &&
-            reply["player"]["name"].is_string()) {
+            reply["token"].is_string() && reply.contains("player") && reply["player"].is_object() &&
+            reply["player"].contains("name") && reply["player"]["name"].is_string()) {
             token = reply["token"].get<std::string>();
             name = reply["player"]["name"].get<std::string>();
         }
@@ -240,8 +237,8 @@ void NetworkMatchService::registerPlayer(const std::string& displayName) {
                 engine::log("online: registration refused: %d %s", answer.status,
                             errorCode(answer).c_str());
             }
-            const std::string reason = succeeded(answer) ? MatchServiceReasons::failed
-                                                         : reasonFor(answer);
+            const std::string reason =
+                succeeded(answer) ? MatchServiceReasons::failed : reasonFor(answer);
             tell([reason](MatchServiceListener& l) { l.registrationFailed(reason); });
             return;
         }
@@ -284,9 +281,8 @@ void NetworkMatchService::connect() {
         });
     };
     handlers.message = [this, generation, onEngineThread](std::string text) {
-        onEngineThread([this, generation, text = std::move(text)] {
-            onSocketMessage(generation, text);
-        });
+        onEngineThread(
+            [this, generation, text = std::move(text)] { onSocketMessage(generation, text); });
     };
     handlers.closed = [this, generation, onEngineThread] {
         onEngineThread([this, generation] { onSocketClosed(generation); });
@@ -441,8 +437,7 @@ bool NetworkMatchService::takeMatch(const nlohmann::json& value, std::string* id
     std::string problem;
     const std::optional<OnlineMatch> match = OnlineMatch::fromJson(value, problem);
     if (!match) {
-        engine::log("online: a match from the server is unreadable (%s); ignored",
-                    problem.c_str());
+        engine::log("online: a match from the server is unreadable (%s); ignored", problem.c_str());
         return false;
     }
     if (id != nullptr) {
@@ -508,8 +503,7 @@ OnlineMatch NetworkMatchService::withQueuedMoves(const OnlineMatch& server) {
             continue;
         }
         const std::string longer = shown.record + it->move;
-        if (server.ended || it->number != shown.record.size() ||
-            reversi::findRecordFault(longer)) {
+        if (server.ended || it->number != shown.record.size() || reversi::findRecordFault(longer)) {
             engine::log("online: a queued move no longer fits match %s; dropped",
                         server.id.c_str());
             it = queue_.erase(it);
@@ -622,17 +616,15 @@ void NetworkMatchService::onMoveAnswer(const QueuedMove& sent, const Answer& ans
     } else {
         // The server will not take it (another move under this number, an illegal move, an
         // ended match): its match replaces ours.
-        engine::log("online: the server refused a move of match %s: %d %s",
-                    sent.matchId.c_str(), answer.status, errorCode(answer).c_str());
+        engine::log("online: the server refused a move of match %s: %d %s", sent.matchId.c_str(),
+                    answer.status, errorCode(answer).c_str());
         dropQueuedMoves(sent.matchId);
         if (auto it = entries_.find(sent.matchId); it != entries_.end()) {
             it->second.server.seq = -1;  // whatever the server says now is newer
             it->second.shown = it->second.server;
             const std::string id = sent.matchId;
             tell([id](MatchServiceListener& l) { l.matchUpdated(id); });
-            tell([](MatchServiceListener& l) {
-                l.requestFailed(MatchServiceReasons::failed);
-            });
+            tell([](MatchServiceListener& l) { l.requestFailed(MatchServiceReasons::failed); });
             refreshMatchData(id.c_str());
         }
     }

@@ -331,8 +331,8 @@ TEST_F(NetworkMatchServiceTest, TheServersBoardWinsOverAConflictingQueuedMove) {
     EXPECT_EQ(service->getMatchData(nullptr), std::string());
     listener.take();
 
-    ASSERT_TRUE(transport->answer("GET", "/api/v1/matches/m1", 200,
-                                  match("m1", 6, "23", false).dump()));
+    ASSERT_TRUE(
+        transport->answer("GET", "/api/v1/matches/m1", 200, match("m1", 6, "23", false).dump()));
     pump();
     EXPECT_EQ(listener.take(), std::vector<std::string>{"matchUpdated m1"});
     EXPECT_EQ(service->getMatchData(nullptr), std::string("\x23"));
@@ -403,14 +403,15 @@ TEST_F(NetworkMatchServiceTest, TheLinkIsWholeAndCodesAreCheckedBeforeTheyGoInto
     linked["match"]["opponent"] = nullptr;
     transport->answer("POST", "/api/v1/matches/link", 201, linked.dump());
     pump();
-    EXPECT_EQ(listener.take(),
-              (std::vector<std::string>{"matchUpdated m3",
-                                        "invitationLinkReady http://game.test:8080/?invite=ABCDEFGH23"}));
+    EXPECT_EQ(
+        listener.take(),
+        (std::vector<std::string>{"matchUpdated m3",
+                                  "invitationLinkReady http://game.test:8080/?invite=ABCDEFGH23"}));
 
     service->acceptInvitationCode("../players");
     pump();
-    EXPECT_EQ(listener.take(),
-              std::vector<std::string>{std::string("requestFailed ") + MatchServiceReasons::badCode});
+    EXPECT_EQ(listener.take(), std::vector<std::string>{std::string("requestFailed ") +
+                                                        MatchServiceReasons::badCode});
     service->acceptInvitationCode(" https://game.test/?invite=abcdefgh23&x=1 ");
     EXPECT_NE(transport->waiting("POST", "/api/v1/invitations/ABCDEFGH23/accept"), nullptr);
 }
@@ -430,8 +431,7 @@ class RequestRefusedTest : public NetworkMatchServiceTest,
 TEST_P(RequestRefusedTest, TellsTheReasonTheStringTableHas) {
     start();
     GetParam().ask(*service);
-    const std::string body =
-        json{{"error", GetParam().error}, {"message", "A sentence."}}.dump();
+    const std::string body = json{{"error", GetParam().error}, {"message", "A sentence."}}.dump();
     ASSERT_TRUE(transport->answer("POST", GetParam().path, GetParam().status, body));
     pump();
     EXPECT_EQ(listener.take(),
@@ -482,9 +482,8 @@ TEST_P(UnreadableUpdateTest, IsLoggedAndIgnored) {
     EXPECT_EQ(service->getMatchesCount(), 1);
     EXPECT_EQ(service->getMatchData("m1"), std::string("\x54"));
     const std::vector<std::string> log = engine::takeRecordedLog();
-    EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const std::string& line) {
-        return line.starts_with("online: ");
-    }));
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::string& line) { return line.starts_with("online: "); }));
 }
 
 json withMember(json value, const char* name, json member) {
